@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# One entry point for players and developers:
+#   ./build.sh run     set up, build and play
+#   ./build.sh test    set up, build and run every test (no display or sound card needed)
+#   ./build.sh bench   set up, build and run the benchmark
+#   ./build.sh build   set up and build only
+set -euo pipefail
+cd "$(dirname "$0")"
+what=${1:-build}
+build_dir=${ZORVAN_BUILD_DIR:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bash tools/setup.sh
+cmake -S . -B "$build_dir" ${ZORVAN_CMAKE_ARGS:-}
+cmake --build "$build_dir" -j"$jobs"
+
+case "$what" in
+build) ;;
+run)
+    # The game reads Medias from its working folder.
+    exec "./$build_dir/zorvan"
+    ;;
+test)
+    # A virtual display and a silent audio driver, so that CI needs neither.
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    exec xvfb-run -a -s "-screen 0 1024x768x24" \
+        ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+    ;;
+bench)
+    exec bash bench/run.sh "$build_dir"
+    ;;
+*)
+    echo "usage: $0 [build|run|test|bench]" >&2
+    exit 2
+    ;;
+esac
