@@ -1,0 +1,73 @@
+#include "actors/parry.h"
+
+#include "actors/player.h"
+#include "actors/roster.h"
+#include "app/frame_clock.h"
+#include "app/game.h"
+
+#include <SDL.h>
+
+namespace {
+
+const int BodyInset = 30; // the body is the reach less 30 pixels on each side
+const Uint32 DeathMilliseconds = 3000;
+const int DeathX = 255;
+const int DeathY = 435;
+
+// Is the ball's top edge by inside the window the guard covers?
+bool guardCovers(Guard guard, int by, int fy) {
+    switch (guard) {
+    case GuardMiddle:
+        return by > fy + 20 && by < fy + 90;
+    case GuardLow:
+        return by > fy + 60;
+    case GuardHigh:
+        return by < fy + 55;
+    }
+    return false;
+}
+
+// Only the way the ball travels counts, not the side it is on.
+bool comesAtFront(const Ball& ball) {
+    return (player.facing == FacingRight && ball.direction == -1) ||
+           (player.facing == FacingLeft && ball.direction == 1);
+}
+
+} // namespace
+
+bool checkBall() {
+    Ball& ball = **ballCursor;
+    const int bx = static_cast<int>(ball.x);
+    const int by = static_cast<int>(ball.y);
+    const int bw = ball.width;
+    const int fx = player.x;
+    const int fw = player.source.w;
+
+    // A ball that overlaps the body kills, at any height and whatever the guard.
+    if (bx < fx + fw - BodyInset && bx + bw > fx + BodyInset) {
+        playDeath();
+        return true;
+    }
+    const bool inReach = bx < fx + fw && bx + bw > fx;
+    if (!inReach || !comesAtFront(ball) || !guardCovers(player.guard, by, player.y))
+        return false;
+    ball.rebound();
+    ++score;
+    return false;
+}
+
+void playDeath() {
+    const Uint32 start = SDL_GetTicks();
+    FSOUND_PlaySound(FSOUND_FREE, player.dieSound);
+    player.loadSheet("Medias/Sprites/Die.png", 156, 32, 1, 1);
+    player.x = DeathX;
+    player.y = DeathY;
+    // Nothing is read or tested meanwhile: the balls just roll on and spin.
+    while (SDL_GetTicks() - start < DeathMilliseconds) {
+        for (ballCursor = balls.begin(); ballCursor != balls.end(); ++ballCursor)
+            (*ballCursor)->advance();
+        drawScene();
+        SDL_framerateDelay(&frameRate);
+        SDL_GL_SwapBuffers();
+    }
+}

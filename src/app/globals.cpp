@@ -1,0 +1,14 @@
+// The objects that live for the whole run, defined together so that they are made in
+// this order and released at exit in the reverse one.
+#include "actors/player.h"
+#include "actors/roster.h"
+#include "app/frame_clock.h"
+#include "app/menu.h"
+#include "media/level.h"
+
+Level level;
+Player player;
+Menu menu;
+BallList balls;
+
+FPSmanager frameRate;

@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include "app/failure.h"
+#include "app/frame_clock.h"
+#include "media/fsound.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+
+const int MixRate = 44100;
+const int MixChannels = 16;
+
+void openWindow() {
+    SDL_WM_SetCaption("Zorvan", NULL);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) == NULL)
+        fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
+}
+
+// One unit is one pixel, origin at the top left, y downwards. The projection stays the
+// current matrix for the whole run: the balls' rotations push and pop on it.
+void setUpProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, WindowWidth, WindowHeight, 0.0);
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 0);
+}
+
+} // namespace
+
+void startUp() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
+    openWindow();
+    setUpProjection();
+    if (!FSOUND_Init(MixRate, MixChannels, 0))
+        fail("Probleme pour initialiser FMOD", ExitLibraryFailed);
+    if (TTF_Init() == -1)
+        fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed);
+    // Only once everything has started, so that every exit from here on closes the window.
+    std::atexit(SDL_Quit);
+    std::srand(static_cast<std::uint32_t>(std::time(NULL)));
+    SDL_initFramerate(&frameRate);
+    SDL_setFramerate(&frameRate, GameFrameRate);
+}
