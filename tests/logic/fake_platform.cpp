@@ -29,6 +29,7 @@ namespace {
 // Matrix stack as far as the quads care: net rotation and translation.
 struct MatrixState {
     float rotation = 0, tx = 0, ty = 0;
+    float pivotX = 0, pivotY = 0; // where the last rotation turned about
 };
 std::vector<MatrixState> matrixStack(1);
 bool alphaTest = false;
@@ -216,6 +217,8 @@ void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat) {
 
 void GLAPIENTRY glRotatef(GLfloat angle, GLfloat, GLfloat, GLfloat) {
     matrixStack.back().rotation += angle;
+    matrixStack.back().pivotX = matrixStack.back().tx;
+    matrixStack.back().pivotY = matrixStack.back().ty;
 }
 
 void GLAPIENTRY glBegin(GLenum) {
@@ -228,6 +231,8 @@ void GLAPIENTRY glBegin(GLenum) {
     quad.rotation = matrixStack.back().rotation;
     quad.translateX = matrixStack.back().tx;
     quad.translateY = matrixStack.back().ty;
+    quad.pivotX = matrixStack.back().pivotX;
+    quad.pivotY = matrixStack.back().pivotY;
     fake.quads.push_back(quad);
 }
 

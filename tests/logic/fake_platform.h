@@ -21,6 +21,7 @@ struct FakeQuad {
     int matrixDepth;
     float rotation;               // sum of glRotatef angles on the stack
     float translateX, translateY; // net translation on the stack
+    float pivotX, pivotY;         // translation in effect at the last glRotatef
     std::vector<FakeVertex> vertices;
 };
 
