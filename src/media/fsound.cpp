@@ -1,0 +1,388 @@
+// The sound layer over SDL_mixer and libmpg123. Samples are decoded whole into the
+// mixer's format and played as SDL_mixer chunks; the one playing stream is decoded on
+// SDL's audio thread through SDL_mixer's music hook. Everything the audio thread reads
+// (chunks on channels, the playing stream and its decoder) is changed under
+// SDL_LockAudio by the game thread.
+#include "media/fsound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <mpg123.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int StereoChannels = 2;
+// 1024 frames is 23 ms at 44.1 kHz: short enough for a parry to sound on the hit.
+const int MixerBufferFrames = 1024;
+// Room past mpg123's length estimate, so that a read always has space to report the end.
+const std::size_t DecodeSlackBytes = 16384;
+// What a stream decodes at open to prove it is audio: any real file gives some of it.
+const std::size_t ProbeBytes = 4608;
+
+// The mixer's output as libmpg123 must produce it.
+struct OutputFormat {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    int frameBytes = 0;
+    Uint8 silence = 0;
+};
+
+// mpg123 writes native-endian samples only; these are the SDL formats it can match.
+struct EncodingMatch {
+    Uint16 sdlFormat;
+    int encoding;
+    int sampleBytes;
+    Uint8 silence;
+};
+const EncodingMatch Encodings[] = {
+    {AUDIO_S16SYS, MPG123_ENC_SIGNED_16, 2, 0},
+    {AUDIO_S8, MPG123_ENC_SIGNED_8, 1, 0},
+    {AUDIO_U8, MPG123_ENC_UNSIGNED_8, 1, 0x80},
+};
+
+const EncodingMatch* encodingFor(Uint16 sdlFormat) {
+    for (const EncodingMatch& match : Encodings) {
+        if (match.sdlFormat == sdlFormat)
+            return &match;
+    }
+    return nullptr;
+}
+
+// SDL_mixer still counts itself open after SDL_Quit closed the device behind it, so
+// SDL's own state decides whether there is a device. FSOUND_Init keeps a device open
+// only when its format is one of these.
+bool deviceFormat(OutputFormat& out) {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 || Mix_QuerySpec(&rate, &format, &channels) == 0)
+        return false;
+    const EncodingMatch* match = encodingFor(format);
+    if (match == nullptr || channels < 1 || channels > StereoChannels)
+        return false;
+    out.rate = rate;
+    out.channels = channels;
+    out.encoding = match->encoding;
+    out.frameBytes = channels * match->sampleBytes;
+    out.silence = match->silence;
+    return true;
+}
+
+bool deviceOpen() {
+    OutputFormat out;
+    return deviceFormat(out);
+}
+
+// Locks out the audio thread; does nothing once SDL has closed the device (SDL_Quit).
+struct AudioLock {
+    bool locked;
+    AudioLock() : locked(SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        if (locked)
+            SDL_LockAudio();
+    }
+    ~AudioLock() {
+        if (locked)
+            SDL_UnlockAudio();
+    }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+};
+
+// Only the mixer's format is allowed, so mpg123 resamples and turns mono into stereo
+// itself. Gapless decoding drops the encoder's delay and padding: loops meet exactly.
+bool configureDecoder(mpg123_handle* decoder, const OutputFormat& out) {
+    int layout = out.channels == StereoChannels ? MPG123_STEREO : MPG123_MONO;
+    return mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0) == MPG123_OK &&
+           mpg123_format_none(decoder) == MPG123_OK &&
+           mpg123_format(decoder, out.rate, layout, out.encoding) == MPG123_OK;
+}
+
+mpg123_handle* newDecoder(const OutputFormat& out) {
+    int error = MPG123_OK;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    if (decoder != nullptr && !configureDecoder(decoder, out)) {
+        mpg123_delete(decoder);
+        return nullptr;
+    }
+    return decoder;
+}
+
+// mpg123_open accepts any file; it is audio only once a real MPEG frame gave a format.
+bool openAsAudio(mpg123_handle* decoder, const char* path) {
+    if (mpg123_open(decoder, path) != MPG123_OK)
+        return false;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    mpg123_frameinfo frame{};
+    if (mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
+        mpg123_info(decoder, &frame) == MPG123_OK && frame.layer >= 1 && frame.layer <= 3)
+        return true;
+    mpg123_close(decoder);
+    return false;
+}
+
+// Samples are loaded at every ball launch: one decoder serves them all, and only its
+// file changes from one load to the next. It is made again if the device's format changes.
+struct SampleDecoder {
+    mpg123_handle* decoder = nullptr;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    ~SampleDecoder() { mpg123_delete(decoder); }
+};
+
+mpg123_handle* sampleDecoder(const OutputFormat& out) {
+    static SampleDecoder cached;
+    if (cached.decoder != nullptr && cached.rate == out.rate && cached.channels == out.channels &&
+        cached.encoding == out.encoding)
+        return cached.decoder;
+    mpg123_delete(cached.decoder);
+    cached.decoder = newDecoder(out);
+    cached.rate = out.rate;
+    cached.channels = out.channels;
+    cached.encoding = out.encoding;
+    return cached.decoder;
+}
+
+// Decodes to the end into pcm, sized from mpg123's length estimate when it has one.
+bool decodeAll(mpg123_handle* decoder, const OutputFormat& out, std::vector<Uint8>& pcm) {
+    off_t estimate = mpg123_length(decoder);
+    std::size_t filled = 0;
+    pcm.resize((estimate > 0 ? static_cast<std::size_t>(estimate) * out.frameBytes : 0) +
+               DecodeSlackBytes);
+    for (;;) {
+        if (filled == pcm.size())
+            pcm.resize(pcm.size() * 2);
+        std::size_t done = 0;
+        int status = mpg123_read(decoder, pcm.data() + filled, pcm.size() - filled, &done);
+        filled += done;
+        if (status == MPG123_DONE || (status == MPG123_OK && done == 0))
+            break;
+        if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
+            return false;
+    }
+    pcm.resize(filled - filled % out.frameBytes);
+    return !pcm.empty();
+}
+
+} // namespace
+
+struct FSOUND_SAMPLE {
+    Mix_Chunk chunk{};
+    std::vector<Uint8> pcm;
+};
+
+struct FSOUND_STREAM {
+    mpg123_handle* decoder = nullptr;
+    int loopCount = 0;
+    // The rest is the audio thread's while the stream plays.
+    int loopsLeft = 0;
+    bool soundedThisPass = false;
+};
+
+namespace {
+
+FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
+Uint8 deviceSilence = 0;                // the byte value of silence on the open device
+
+void stopPlaying(const FSOUND_STREAM& stream) {
+    if (playingStream == &stream)
+        playingStream = nullptr;
+}
+
+// At the end of the file, go back to its start and keep filling the same buffer, so that
+// the loop point has no gap. A pass that gave no sound ends the loop instead of spinning.
+bool rewindForLoop(FSOUND_STREAM& stream) {
+    if (stream.loopsLeft == 0 || !stream.soundedThisPass)
+        return false;
+    if (stream.loopsLeft > 0)
+        --stream.loopsLeft;
+    stream.soundedThisPass = false;
+    return mpg123_seek(stream.decoder, 0, SEEK_SET) >= 0;
+}
+
+// Returns the number of bytes written; the stream stops at its end or on a decoding error.
+int decodeInto(FSOUND_STREAM& stream, Uint8* out, int length) {
+    int filled = 0;
+    while (filled < length) {
+        std::size_t done = 0;
+        int status = mpg123_read(stream.decoder, out + filled, length - filled, &done);
+        filled += static_cast<int>(done);
+        if (done > 0)
+            stream.soundedThisPass = true;
+        if ((status == MPG123_OK && done > 0) || status == MPG123_NEW_FORMAT)
+            continue;
+        bool atEnd = status == MPG123_DONE || status == MPG123_OK;
+        if (atEnd && rewindForLoop(stream))
+            continue;
+        stopPlaying(stream);
+        break;
+    }
+    return filled;
+}
+
+// SDL_mixer's music hook, on the audio thread with the audio lock held. It writes the
+// whole buffer: the channels are mixed over it afterwards.
+void mixStream(void*, Uint8* out, int length) {
+    int filled = playingStream != nullptr ? decodeInto(*playingStream, out, length) : 0;
+    std::memset(out + filled, deviceSilence, static_cast<std::size_t>(length - filled));
+}
+
+// The stream plays on a channel of its own, after the sample channels.
+int streamChannel() {
+    return Mix_AllocateChannels(-1);
+}
+
+void haltChannelsPlaying(const Mix_Chunk* chunk) {
+    int channels = Mix_AllocateChannels(-1);
+    for (int channel = 0; channel < channels; ++channel) {
+        if (Mix_GetChunk(channel) == chunk)
+            Mix_HaltChannel(channel);
+    }
+}
+
+bool openDevice(int mixrate) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    OutputFormat out;
+    if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, StereoChannels, MixerBufferFrames) == 0) {
+        if (deviceFormat(out)) {
+            AudioLock lock;
+            deviceSilence = out.silence;
+            playingStream = nullptr; // it played on the device SDL_Quit closed
+            return true;
+        }
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+// After SDL_Quit SDL_mixer still counts itself open and would not reopen the device.
+void forgetClosedMixer() {
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    while (Mix_QuerySpec(&rate, &format, &channels) != 0)
+        Mix_CloseAudio();
+}
+
+} // namespace
+
+bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
+    static const bool decoderLibraryReady = mpg123_init() == MPG123_OK;
+    if (!decoderLibraryReady || mixrate <= 0 || maxchannels <= 0)
+        return false;
+    if (!deviceOpen()) {
+        forgetClosedMixer();
+        if (!openDevice(mixrate))
+            return false;
+    }
+    Mix_AllocateChannels(maxchannels);
+    Mix_HookMusic(mixStream, nullptr);
+    return true;
+}
+
+FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int) {
+    OutputFormat out;
+    if (path == nullptr || !deviceFormat(out))
+        return nullptr;
+    mpg123_handle* decoder = sampleDecoder(out);
+    if (decoder == nullptr || !openAsAudio(decoder, path))
+        return nullptr;
+    FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
+    bool decoded = decodeAll(decoder, out, sample->pcm);
+    mpg123_close(decoder);
+    if (!decoded) {
+        delete sample;
+        return nullptr;
+    }
+    sample->chunk.allocated = 0; // the buffer is ours, not SDL_mixer's
+    sample->chunk.abuf = sample->pcm.data();
+    sample->chunk.alen = static_cast<Uint32>(sample->pcm.size());
+    sample->chunk.volume = MIX_MAX_VOLUME;
+    return sample;
+}
+
+int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
+    if (sample == nullptr || !deviceOpen())
+        return -1;
+    return Mix_PlayChannel(channel == FSOUND_FREE ? -1 : channel, &sample->chunk, 0);
+}
+
+void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
+    if (sample == nullptr)
+        return;
+    // Only the game thread starts chunks, so none can start on a channel after the scan.
+    if (deviceOpen())
+        haltChannelsPlaying(&sample->chunk);
+    delete sample;
+}
+
+FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
+    OutputFormat out;
+    if (path == nullptr || !deviceFormat(out))
+        return nullptr;
+    mpg123_handle* decoder = newDecoder(out);
+    if (decoder == nullptr)
+        return nullptr;
+    // The first frame must decode to sound; the rest is decoded as it plays.
+    Uint8 probe[ProbeBytes];
+    std::size_t done = 0;
+    bool audio = openAsAudio(decoder, path);
+    if (audio) {
+        int status = mpg123_read(decoder, probe, sizeof probe, &done);
+        audio = (status == MPG123_OK || status == MPG123_DONE) && done > 0;
+    }
+    if (!audio) {
+        mpg123_delete(decoder);
+        return nullptr;
+    }
+    FSOUND_STREAM* stream = new FSOUND_STREAM;
+    stream->decoder = decoder;
+    return stream;
+}
+
+bool FSOUND_Stream_SetLoopCount(FSOUND_STREAM* stream, int count) {
+    if (stream == nullptr)
+        return false;
+    AudioLock lock;
+    stream->loopCount = count < 0 ? -1 : count;
+    stream->loopsLeft = stream->loopCount;
+    return true;
+}
+
+int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
+    if (stream == nullptr || !deviceOpen())
+        return -1;
+    AudioLock lock;
+    if (mpg123_seek(stream->decoder, 0, SEEK_SET) < 0)
+        return -1;
+    stream->loopsLeft = stream->loopCount;
+    stream->soundedThisPass = false;
+    playingStream = stream; // one music at a time: this replaces any other
+    return streamChannel();
+}
+
+bool FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
+    if (stream == nullptr)
+        return false;
+    AudioLock lock;
+    stopPlaying(*stream);
+    return true;
+}
+
+bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
+    if (stream == nullptr)
+        return false;
+    FSOUND_Stream_Stop(stream);
+    mpg123_delete(stream->decoder);
+    delete stream;
+    return true;
+}
