@@ -1,0 +1,11 @@
+# -DZORVAN_SANITIZE=ON: AddressSanitizer and UndefinedBehaviorSanitizer over the game, its
+# tests and its tools. Any report ends the process with an error.
+option(ZORVAN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(ZORVAN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# -DZORVAN_FUZZ=ON (with clang): libFuzzer targets for the picture and sound loaders.
+option(ZORVAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
