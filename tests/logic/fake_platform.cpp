@@ -129,6 +129,8 @@ Uint32 SDL_GetTicks(void) {
 
 int SDL_PollEvent(SDL_Event* event) {
     log("SDL_PollEvent");
+    if (fake.onPoll != nullptr)
+        fake.onPoll();
     if (fake.events.empty())
         return 0;
     *event = fake.events.front();

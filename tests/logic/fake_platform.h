@@ -66,6 +66,8 @@ struct FakePlatform {
 
     // Called at each SDL_framerateDelay, after the clock moved (lets a test act mid-loop).
     void (*onDelay)() = nullptr;
+    // Called at each SDL_PollEvent before it takes an event (input that arrives mid-pass).
+    void (*onPoll)() = nullptr;
 
     bool isMissing(const std::string& path) const;
     int count(const std::string& call) const;
