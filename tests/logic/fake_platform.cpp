@@ -110,6 +110,8 @@ GLuint loadTexture(const std::string& path, GLenum format, const std::string& me
     fake.calls.push_back("loadTexture");
     fake.texturePaths.push_back(path);
     fake.textureFormats.push_back(format);
+    if (fake.onLoadTexture != nullptr)
+        fake.onLoadTexture();
     if (fake.isMissing(path)) {
         std::cerr << message << std::endl;
         std::exit(3);

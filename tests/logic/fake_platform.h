@@ -68,6 +68,8 @@ struct FakePlatform {
     void (*onDelay)() = nullptr;
     // Called at each SDL_PollEvent before it takes an event (input that arrives mid-pass).
     void (*onPoll)() = nullptr;
+    // Called at each loadTexture before it hands out a name (lets a load take time).
+    void (*onLoadTexture)() = nullptr;
 
     bool isMissing(const std::string& path) const;
     int count(const std::string& call) const;
