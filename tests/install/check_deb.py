@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Builds the Debian package with cpack and checks it as a packager would: its control
+fields, its dependencies (each runtime library asked for, each dependency met on this
+machine), its file list; then dpkg installs it into a scratch root, and the game is
+started from there, from another folder, and must show its title and play.
+
+    check_deb.py BUILD_DIR OUT_DIR --cpack CPACK --version V ... (see layout.py)"""
+
+import argparse
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_launch  # noqa: E402
+import layout  # noqa: E402
+
+PACKAGE_PREFIX = "usr"
+# The libraries the game links, by their Debian package names (bookworm).
+RUNTIME_PACKAGES = ("libsdl1.2debian", "libsdl-image1.2", "libsdl-ttf2.0-0",
+                    "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libmpg123-0", "libgl1",
+                    "libglu1-mesa")
+DEPENDENCY = re.compile(r"([a-z0-9][a-z0-9.+-]*)(?::\w+)?\s*(?:\((<<|<=|=|>=|>>)\s*([^)\s]+)\))?$")
+
+
+def output(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+def build_package(cpack, build_dir, out_dir):
+    shutil.rmtree(out_dir, ignore_errors=True)
+    subprocess.run([cpack, "--config", os.path.join(build_dir, "CPackConfig.cmake"),
+                    "-G", "DEB", "-B", out_dir], check=True)
+    debs = glob.glob(os.path.join(out_dir, "*.deb"))
+    if len(debs) != 1:
+        raise AssertionError(f"cpack made {debs}, not one package")
+    return debs[0]
+
+
+def parse_depends(text):
+    """Depends as a list of groups, each a list of (name, relation, version)."""
+    groups = []
+    for group in text.split(","):
+        alternatives = []
+        for alternative in group.split("|"):
+            match = DEPENDENCY.match(alternative.strip())
+            if not match:
+                raise AssertionError(f"cannot read the dependency {alternative!r}")
+            alternatives.append(match.groups())
+        groups.append(alternatives)
+    return groups
+
+
+def installed_version(name):
+    done = subprocess.run(["dpkg-query", "-W", "-f", "${Status}\t${Version}", name],
+                          capture_output=True, text=True)
+    status, _, version = done.stdout.partition("\t")
+    return version if status == "install ok installed" else None
+
+
+def met(name, relation, version):
+    have = installed_version(name)
+    if have is None:
+        return False
+    return relation is None or subprocess.run(
+        ["dpkg", "--compare-versions", have, relation.replace("<<", "lt").replace(
+            ">>", "gt").replace("<=", "le").replace(">=", "ge").replace("=", "eq"),
+         version]).returncode == 0
+
+
+def check_control(deb, args):
+    fields = {name: output("dpkg-deb", "-f", deb, name).strip()
+              for name in ("Package", "Version", "Architecture", "Section", "Maintainer",
+                           "Depends", "Description")}
+    print("\n".join(f"{name}: {value}" for name, value in fields.items()))
+    wanted = {"Package": "zorvan", "Version": args.version, "Section": "games",
+              "Architecture": output("dpkg", "--print-architecture").strip()}
+    wrong = {name: fields[name] for name, value in wanted.items() if fields[name] != value}
+    if wrong or not fields["Maintainer"] or not fields["Description"]:
+        raise AssertionError(f"control fields wrong: {wrong or fields}")
+
+    groups = parse_depends(fields["Depends"])
+    named = {name for group in groups for name, _, _ in group}
+    missing = [package for package in RUNTIME_PACKAGES if package not in named]
+    if missing:
+        raise AssertionError(f"Depends lacks {missing}")
+    unmet = [group for group in groups if not any(met(*alternative) for alternative in group)]
+    if unmet:
+        raise AssertionError(f"dependencies not met on this Debian: {unmet}")
+
+
+def check_contents(deb, args):
+    listing = output("dpkg-deb", "-c", deb).splitlines()
+    files = {line.split()[-1].removeprefix(f"./{PACKAGE_PREFIX}/")
+             for line in listing if line.startswith("-")}
+    layout.compare(files, layout.expected_files(args), os.path.basename(deb))
+    modes = {line.split()[-1]: line.split()[0] for line in listing}
+    for program in (args.launcher_dir, args.game_dir):
+        mode = modes[f"./{PACKAGE_PREFIX}/{program}/zorvan"]
+        if mode != "-rwxr-xr-x":
+            raise AssertionError(f"{program}/zorvan has mode {mode}")
+
+
+def install_into_scratch_root(deb, root):
+    """dpkg's own install into an empty root: only the system's libraries are not there."""
+    admin = os.path.join(root, "var", "lib", "dpkg")
+    for folder in ("info", "updates", "triggers"):
+        os.makedirs(os.path.join(admin, folder))
+    for name in ("status", "available"):
+        open(os.path.join(admin, name), "w").close()
+    subprocess.run(["dpkg", f"--root={root}", "--log=/dev/null", "--force-depends",
+                    "--install", deb], check=True)
+    status = output("dpkg-query", f"--admindir={admin}", "-W", "-f", "${Status}", "zorvan")
+    if status != "install ok installed":
+        raise AssertionError(f"dpkg left zorvan as {status!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("out_dir")
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--version", required=True)
+    layout.add_arguments(parser)
+    args = parser.parse_args()
+
+    deb = build_package(args.cpack, args.build_dir, args.out_dir)
+    check_control(deb, args)
+    check_contents(deb, args)
+    root = os.path.join(args.out_dir, "root")
+    install_into_scratch_root(deb, root)
+    check_launch.play(os.path.join(root, PACKAGE_PREFIX, args.launcher_dir),
+                      os.path.join(root, PACKAGE_PREFIX, args.data_dir))
+    print("package good:", deb)
+
+
+if __name__ == "__main__":
+    main()
