@@ -21,14 +21,15 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Display, Game, wait_for  # noqa: E402
 
-WINDOW_SIZE = (640, 480)
 TITLE_CAPTION = r"Zorvan"
 GAME_CAPTION = r"Zorvan ; FPS : \d+ ; Score : \d+"
 # Mean difference per channel (0..255) under which a screenshot shows a given picture;
-# what stays is the filtering of the texture and, in a game, the fighter and the balls.
-SAME_PICTURE = 8.0
-SCENE_OVER_BACKGROUND = 30.0
+# what stays is the texture's filtering and, in a game, the fighter and the balls. The
+# title and the playfield pictures differ by about 34, either of them and black by 86.
+SAME_PICTURE = 4.0
+SCENE_OVER_BACKGROUND = 10.0
 LIT = 24  # a pixel whose brightest channel is above this is not black
+MOSTLY_LIT = 0.9  # share of lit pixels in a window that shows the title or the playfield
 
 
 def difference(shot, picture):
@@ -44,12 +45,14 @@ def picture(data_dir, name):
 
 
 def wait_for_picture(game, reference, tolerance, what):
-    """Screenshots until one is within tolerance of reference; returns the last one."""
+    """Screenshots until one is within tolerance of reference and not black; returns it."""
     last = {}
 
     def probe():
         game.check_running()
         shot = game.screenshot()
+        if shot.size != reference.size:
+            raise AssertionError(f"the window is {shot.size}, not {reference.size}")
         last["shot"], last["diff"] = shot, difference(shot, reference)
         return last["diff"] < tolerance
 
@@ -58,6 +61,10 @@ def wait_for_picture(game, reference, tolerance, what):
     except AssertionError:
         raise AssertionError(f"the window never showed {what}: mean difference "
                              f"{last.get('diff')} (at most {tolerance})") from None
+    lit = lit_share(last["shot"])
+    print(f"{what}: mean difference {last['diff']:.2f}, {lit:.0%} of the window lit")
+    if lit < MOSTLY_LIT:
+        raise AssertionError(f"the window is dark: {lit:.0%} of it lit")
     return last["shot"]
 
 
@@ -76,7 +83,7 @@ def check_runtime(game, compat_dir):
 
 def play(launcher_dir, data_dir, compat_dir=None):
     env = {key: value for key, value in os.environ.items() if key != "LD_LIBRARY_PATH"}
-    env["PATH"] = launcher_dir + os.pathsep + env.get("PATH", "/usr/bin:/bin")
+    env["PATH"] = os.path.abspath(launcher_dir) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
     env["SDL_AUDIODRIVER"] = "dummy"
     if compat_dir:
         if not os.path.exists(os.path.join(compat_dir, "libSDL-1.2.so.0")):
@@ -92,17 +99,13 @@ def play(launcher_dir, data_dir, compat_dir=None):
             game.wait_caption(TITLE_CAPTION)
             check_runtime(game, compat_dir)
 
-            shot = wait_for_picture(game, picture(data_dir, "zorvan.png"), SAME_PICTURE,
-                                    "the title picture")
-            if shot.size != WINDOW_SIZE:
-                raise AssertionError(f"the window is {shot.size}, not {WINDOW_SIZE}")
-            print(f"title: {lit_share(shot):.0%} of the window lit")
+            wait_for_picture(game, picture(data_dir, "zorvan.png"), SAME_PICTURE,
+                             "the title picture")
 
             caption = game.press("Return", lambda: game.wait_caption(GAME_CAPTION))
             print("in a game:", caption)
-            shot = wait_for_picture(game, picture(data_dir, "Background.png"),
-                                    SCENE_OVER_BACKGROUND, "the playfield")
-            print(f"playfield: {lit_share(shot):.0%} of the window lit")
+            wait_for_picture(game, picture(data_dir, "Background.png"), SCENE_OVER_BACKGROUND,
+                             "the playfield")
 
             game.press("Escape", lambda: game.wait_caption(TITLE_CAPTION))
             status = game.press("Escape", lambda: game.wait_exit(timeout=15))
