@@ -12,6 +12,8 @@ packages=(
     xvfb xauth xdotool x11-utils x11-apps libgl1-mesa-dri sox libsox-fmt-mp3 imagemagick
     # regenerate and check the media
     python3 python3-pil python3-numpy lame fonts-dejavu-core
+    # check the install and the Debian package; the game on sdl12-compat as well
+    desktop-file-utils appstream man-db dpkg-dev libsdl1.2-compat
 )
 [ -n "${ZORVAN_EXTRA_PACKAGES:-}" ] && read -r -a extra <<<"$ZORVAN_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 
