@@ -1,0 +1,27 @@
+// The real game, played by the autopilot: the game's own start-up and its title and game
+// screens in turn, exactly as the game's main runs them. Figures on standard output.
+#include "app/game.h"
+#include "app/startup.h"
+#include "app/title.h"
+#include "options.h"
+#include "session.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "zorvan_autopilot: %s\n%s", error.c_str(), OptionsUsage);
+        return 2;
+    }
+    // Never deleted: the game's own clean-up at exit may still read the clock.
+    session = new Session(options);
+
+    startUp();
+    for (;;) {
+        runTitle();
+        runGame();
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Every frame shown, timed just after its buffer swap. Frames of play come in stretches
+// (a game, or the floor's whole run); the intervals and the CPU time are counted inside
+// the stretches only, so that title screens and pauses do not dilute them.
+class FrameLog {
+  public:
+    // counted: a frame of play; launches: balls launched during the frame.
+    void frameShown(bool counted, int launches);
+    // Prints the figures as "name: value" lines. Ends the stretch under way.
+    void print(std::FILE* out, bool withLaunches);
+    long framesShown() const { return shown; }
+
+  private:
+    void closeStretch();
+
+    long shown = 0;
+    double startupMs = -1;
+    bool inStretch = false;
+    long stretches = 0;
+    std::int64_t stretchStartNs = 0;
+    double stretchStartCpu = 0;
+    std::int64_t lastNs = 0;
+    double lastCpu = 0;
+    std::int64_t playedNs = 0;
+    double playedCpu = 0;
+    std::vector<double> intervalsMs;
+    long launchFrames = 0;
+    double worstLaunchFrameMs = 0;
+};

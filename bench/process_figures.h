@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// Monotonic clock, nanoseconds.
+std::int64_t monotonicNs();
+// User + system CPU time of the whole process (every thread), seconds.
+double processCpuSeconds();
+// Largest resident set the process has had, KB.
+long peakRssKb();
+// Resident set now, KB.
+long currentRssKb();
+// Milliseconds since the process was started: measured from ZORVAN_BENCH_EXEC_US (wall
+// clock microseconds, set by bench/run.sh just before the exec) when it is set, else from
+// the start time the kernel keeps (10 ms steps).
+double msSinceExec();
