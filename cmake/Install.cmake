@@ -52,7 +52,7 @@ set(CPACK_PACKAGE_VENDOR "The Zorvan developers")
 set(CPACK_PACKAGE_CONTACT "The Zorvan developers <zorvan@users.noreply.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: a karate fighter parries hopping balls")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A karate fighter stands near the bottom of the screen. Balls hop in from both sides, "
     "spinning as they go; turn him and change his guard (low, middle or high) to send "
     "them back. One ball that gets through ends the game, and every ten seconds the game "

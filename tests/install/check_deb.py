@@ -79,8 +79,11 @@ def check_control(deb, args):
     wanted = {"Package": "zorvan", "Version": args.version, "Section": "games",
               "Architecture": output("dpkg", "--print-architecture").strip()}
     wrong = {name: fields[name] for name, value in wanted.items() if fields[name] != value}
-    if wrong or not fields["Maintainer"] or not fields["Description"]:
+    if wrong or not fields["Maintainer"]:
         raise AssertionError(f"control fields wrong: {wrong or fields}")
+    summary, _, long_text = fields["Description"].partition("\n")
+    if not summary or not long_text.strip():
+        raise AssertionError(f"the description is not a summary and a text: {long_text!r}")
 
     groups = parse_depends(fields["Depends"])
     named = {name for group in groups for name, _, _ in group}
