@@ -119,12 +119,24 @@ def finish_sprite(image, factor):
     weight = alpha.sum(axis=(1, 3))
     rgb = (blocks[..., :3] * alpha[..., None]).sum(axis=(1, 3))
     rgb = rgb / np.maximum(weight, 1e-9)[..., None]
-    opaque = cover >= 0.5
-    rgb = bleed(rgb, opaque)
+    opaque = fill_pinholes(cover >= 0.5)
+    rgb = bleed(rgb, cover >= 0.5)
     out = np.zeros((h, w, 4), dtype=np.uint8)
     out[..., :3] = np.clip(np.rint(rgb), 0, 255).astype(np.uint8)
     out[..., 3] = np.where(opaque, 255, 0)
     return Image.fromarray(out, "RGBA")
+
+
+def fill_pinholes(opaque):
+    """Makes solid every clear pixel whose four neighbours are all solid: where two
+    shapes almost touch, a lone see-through pixel only looks like dirt."""
+    opaque = opaque.copy()
+    while True:
+        p = np.pad(opaque, 1)
+        hole = ~opaque & p[:-2, 1:-1] & p[2:, 1:-1] & p[1:-1, :-2] & p[1:-1, 2:]
+        if not hole.any():
+            return opaque
+        opaque |= hole
 
 
 def bleed(rgb, known):

@@ -187,28 +187,29 @@ def make_sheet():
 
 
 def draw_fallen(pen):
-    """Knocked out on his back, head to the left; the floor is y 29.5."""
+    """Knocked out on his back, head to the left; the floor is y 29.5, and nothing may
+    reach below it (the picture ends at y 32)."""
+    thigh, shin, arm = THIGH_W - 4, SHIN_W - 4, UPPER_ARM_W - 4
     # the leg that lies flat, then the one with its knee up
-    pen.limb([(80, 24), (110, 23.5), (134, 23.5)], [THIGH_W - 2, SHIN_W - 2], GI_SHADE)
-    pen.poly([(134, 17), (141, 12), (146, 13), (145, 20), (140, 29), (135, 29)], SKIN)
-    pen.poly([(107, 27), (113, 18), (120, 19), (125, 26)], GI_SHADE, outline=False)
-    pen.limb([(78, 19), (104, 8.5), (126, 20)], [THIGH_W - 2, SHIN_W - 2], GI)
-    pen.poly([(126, 14), (133, 6), (139, 5), (139, 12), (133, 25), (126, 26)], SKIN)
+    pen.limb([(80, 21.5), (110, 21.5), (133, 21.5)], [thigh, shin], GI_SHADE)
+    pen.poly([(133, 16), (140, 11), (145, 12), (144, 19), (140, 28.5), (134, 28.5)], SKIN)
+    pen.limb([(78, 17), (104, 9), (125, 18)], [thigh, shin], GI)
+    pen.poly([(125, 13), (132, 5), (138, 4), (138, 11), (132, 23), (125, 24)], SKIN)
     # the arm on the floor, behind the body
-    pen.limb([(34, 25), (48, 28), (62, 28)], [UPPER_ARM_W - 2, FOREARM_W - 2], GI_SHADE)
-    pen.circle((67, 27.5), FIST_R - 1, SKIN)
+    pen.limb([(34, 23), (48, 23.8), (61, 23.8)], [arm, arm - 1], GI_SHADE)
+    pen.circle((65, 24), FIST_R - 2.3, SKIN)
     # jacket and belt
-    pen.poly([(25, 13), (34, 10), (72, 11), (84, 14), (85, 28), (26, 29), (22, 22)], GI)
+    pen.poly([(25, 12), (34, 10), (72, 11), (84, 14), (85, 28.3), (26, 28.3), (22, 21)], GI)
     pen.stroke([(30, 18), (48, 14), (70, 16)], 1.3, INK)
-    pen.poly([(70, 10.5), (76, 10.5), (76, 28.5), (70, 28.5)], BELT)
+    pen.poly([(70, 10.5), (76, 10.5), (76, 28.3), (70, 28.3)], BELT)
     pen.poly([(72, 11), (78, 2), (81, 4), (75, 12)], BELT)
     pen.poly([(74, 11), (86, 5), (87, 8), (76, 13)], BELT)
     # the arm flung up over the chest
-    pen.limb([(34, 12), (46, 6), (58, 7.5)], [UPPER_ARM_W - 2, FOREARM_W - 2], GI)
-    pen.circle((63, 7.5), FIST_R - 1, SKIN)
+    pen.limb([(34, 12), (46, 6.5), (58, 7.5)], [arm, arm - 1], GI)
+    pen.circle((62.5, 7.5), FIST_R - 2, SKIN)
     # head: face up, crown to the left, the headband slipped down over the brow
-    cx, cy, r = 14.5, 18.0, HEAD_R - 0.5
-    pen.poly([(1, 27), (9, 23), (13, 28), (5, 30.5)], BAND)
+    cx, cy, r = 14.5, 17.0, HEAD_R - 0.5
+    pen.poly([(1, 26.5), (9, 23), (13, 28), (5, 28.8)], BAND)
     pen.circle((cx, cy), r, SKIN)
     pen.poly([(cx - r - 0.8, cy + 3), (cx - r - 3.5, cy - 1), (cx - r - 1, cy - 4),
               (cx - r - 2.5, cy - 9), (cx - 6, cy - 9), (cx - 5.5, cy - r - 1.5),
