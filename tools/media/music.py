@@ -42,6 +42,13 @@ A4 - - - . . E5 F5
 GROOVE = ["T . s c t c s c", "T . s c T c s s"]
 FILL = "T c T c T T s T"
 
+# Part levels: the koto melody leads, the drums drive without burying it.
+MELODY_LEVEL = 0.6
+ECHO_LEVEL = 0.2
+BASS_LEVEL = 0.3
+PAD_LEVEL = 0.28
+DRUM_LEVEL = 0.5
+
 
 def _events(line):
     """'D5 - A4 .' -> [(0, 'D5', 2), (2, 'A4', 1)]: start eighth, note, length."""
@@ -62,11 +69,12 @@ def _melody(rng, out):
         for start, note, length in _events(line):
             tone = synth.koto(rng, note, seconds=0.35 + 0.12 * length + 0.8)
             at = bar * BAR + start * EIGHTH
-            synth.mix_into(out, synth.pan(tone * 0.42, 0.25), at, wrap=True)
+            synth.mix_into(out, synth.pan(tone * MELODY_LEVEL, 0.25), at, wrap=True)
             # a quiet echo of the melody an octave down, on the other side
             if length >= 2:
                 low = synth.koto(rng, synth.midi(note) - 12, seconds=1.2, brightness=0.7)
-                synth.mix_into(out, synth.pan(low * 0.14, -0.4), at + EIGHTH // 2, wrap=True)
+                synth.mix_into(out, synth.pan(low * ECHO_LEVEL, -0.4), at + EIGHTH // 2,
+                               wrap=True)
 
 
 def _bass(rng, out):
@@ -78,13 +86,13 @@ def _bass(rng, out):
                     step = 10
                 tone = synth.bass(rng, r + step, seconds=0.45)
                 at = (2 * pair + bar) * BAR + eighth * EIGHTH
-                synth.mix_into(out, synth.pan(tone * 0.36, 0), at, wrap=True)
+                synth.mix_into(out, synth.pan(tone * BASS_LEVEL, 0), at, wrap=True)
 
 
 def _pads(rng, out):
     for pair, (_, _, notes) in enumerate(CHORDS):
         chord = synth.pad(rng, notes, seconds=2 * BAR / RATE + 0.4, attack=0.35, release=0.5)
-        synth.mix_into(out, chord * 0.22, 2 * pair * BAR, wrap=True)
+        synth.mix_into(out, chord * PAD_LEVEL, 2 * pair * BAR, wrap=True)
 
 
 def _drums(rng, out):
@@ -98,7 +106,8 @@ def _drums(rng, out):
         line = FILL if bar % 4 == 3 else GROOVE[bar // 8]
         for eighth, hit in enumerate(line.split()):
             if hit in voices:
-                synth.mix_into(out, voices[hit](), bar * BAR + eighth * EIGHTH, wrap=True)
+                synth.mix_into(out, voices[hit]() * DRUM_LEVEL, bar * BAR + eighth * EIGHTH,
+                               wrap=True)
 
 
 def render():
