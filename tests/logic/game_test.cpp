@@ -260,6 +260,9 @@ void reportAtExit() {
     std::fprintf(stderr, "frames %d captions %zu music stops %d balls %zu live samples %d\n",
                  fake.count("SDL_GL_SwapBuffers"), fake.captions.size(),
                  fake.count("FSOUND_Stream_Stop"), balls.size(), fake.liveSamples());
+    // The game leaves its balls to the end of the process; free them so that a leak
+    // checker in a sanitizer build does not add its report to what this test reads.
+    resetGameWorld();
 }
 
 TEST_F(GameTest, ClosingTheWindowEndsTheProcessWith0BeforeTheRestOfTheFrame) {
