@@ -26,7 +26,9 @@ TEST(SoundInit, OpensSixteenStereoChannelsAt44100) {
 }
 
 TEST(SoundInit, FailsWithoutADevice) {
-    // SDL's state is global: the unknown driver is tried in a child process.
+    // SDL's state is global: the unknown driver is tried in a child process, started
+    // afresh so that no audio thread of an earlier test is forked with it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

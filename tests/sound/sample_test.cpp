@@ -77,7 +77,7 @@ TEST(SoundSample, OverlappingPlaysAddUp) {
     EXPECT_TRUE(playsAt(capture, copyStart(capture, twice), twice));
 }
 
-TEST(SoundSample, EverySixteenChannelsPlayAtOnce) {
+TEST(SoundSample, SixteenChannelsPlayAtOnce) {
     DummyAudio audio;
     ASSERT_TRUE(audio.ready);
     FSOUND_SAMPLE* sample = load(fixturePath("tone.mp3"));
