@@ -1,0 +1,68 @@
+"""The pictures a player should see, and checks of a screenshot against them. The game's
+layout: the fighter's 120 by 160 cell at (260, 300), the death picture at (255, 435), and
+balls that never rise above y = 276 (their floor line 420 less the highest hop, 144)."""
+
+import functools
+
+import pictures
+from pictures import as_array, different_fraction
+
+FIGHTER_AT = (260, 300)
+CELL = (120, 160)
+FIGHTER_BOX = (260, 300, 380, 460)
+DEATH_AT = (255, 435)
+DEATH_BOX = (255, 435, 411, 467)
+# Where the fighter stood, above the death picture: empty while he lies dead.
+EMPTY_STAND_BOX = (260, 300, 380, 435)
+SKY_BOX = (0, 0, 640, 276)  # no ball ever reaches it
+
+# A ball that overlaps a box shows as several percent of it: screenshots with one are
+# retaken rather than accepted.
+MOSTLY_SAME = 0.02
+
+# Cells of the fighter's sheet by (guard column, facing row).
+MIDDLE, LOW, HIGH = 0, 1, 2
+RIGHT, LEFT = 0, 1
+
+TITLE_PICTURE = "Backgrounds/zorvan.png"
+BACKGROUND = "Backgrounds/Background.png"
+SHEET = "Sprites/Zozidizi.png"
+DEATH_PICTURE = "Sprites/Die.png"
+
+
+@functools.lru_cache(maxsize=None)
+def title():
+    return pictures.window_picture(TITLE_PICTURE)
+
+
+@functools.lru_cache(maxsize=None)
+def background():
+    return pictures.window_picture(BACKGROUND)
+
+
+@functools.lru_cache(maxsize=None)
+def fighter(guard, facing):
+    """The playfield with the fighter in one pose and no ball."""
+    cell = (guard * CELL[0], facing * CELL[1]) + CELL
+    return pictures.with_sprite(background(), SHEET, cell, FIGHTER_AT)
+
+
+@functools.lru_cache(maxsize=None)
+def death():
+    return pictures.with_sprite(background(), DEATH_PICTURE, (0, 0, 156, 32), DEATH_AT)
+
+
+def shows_title(shot):
+    return different_fraction(as_array(shot), title()) <= MOSTLY_SAME
+
+
+def shows_fighter(shot, guard, facing):
+    shown = as_array(shot)
+    return (different_fraction(shown, fighter(guard, facing), FIGHTER_BOX) <= MOSTLY_SAME and
+            different_fraction(shown, background(), SKY_BOX) <= MOSTLY_SAME)
+
+
+def shows_death(shot):
+    shown = as_array(shot)
+    return (different_fraction(shown, death(), DEATH_BOX) <= MOSTLY_SAME and
+            different_fraction(shown, background(), EMPTY_STAND_BOX) <= MOSTLY_SAME)

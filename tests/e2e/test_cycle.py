@@ -1,0 +1,39 @@
+"""Game after game in one process, as a player plays an evening: each one begins afresh,
+whether the one before ended by a death or by ESC."""
+
+import unittest
+
+import scenes
+from game import TITLE_CAPTION, Game, fps_and_score
+from scenes import MIDDLE, RIGHT
+
+GAMES = 10
+STAND_SECONDS = 3  # well before a ball can get to him
+DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+
+
+class Cycle(unittest.TestCase):
+    def test_ten_games_in_a_row(self):
+        with Game() as game:
+            game.wait_title()
+            for number in range(1, GAMES + 1):
+                with self.subTest(game=number):
+                    self.play(game, by_death=number % 2 == 1)
+                    self.assertTrue(game.alive())
+                    self.assertEqual(game.stderr_lines(), [])
+            game.press("Escape", lambda: not game.alive(), what="ESC to end the process")
+            self.assertEqual(game.wait_exit(), 0)
+            self.assertEqual(game.stderr_lines(), [])
+
+    def play(self, game, by_death):
+        caption = game.start_game()
+        self.assertEqual(fps_and_score(caption)[1], 0, caption)
+        # Standing again, even after lying dead in the game before.
+        game.wait_screen(lambda shot: scenes.shows_fighter(shot, MIDDLE, RIGHT),
+                         STAND_SECONDS, "the fighter standing")
+        if by_death:
+            game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+            game.wait_title(DEATH_SECONDS)
+        else:
+            game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION),
+                       what="ESC to bring the title back")
