@@ -9,3 +9,9 @@ endif()
 
 # -DZORVAN_FUZZ=ON (with clang): libFuzzer targets for the picture and sound loaders.
 option(ZORVAN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(ZORVAN_FUZZ)
+  # Our code is instrumented for coverage, so that the fuzzer learns the conversions.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -129,7 +129,8 @@ TEST_F(TextureTest, UnreadablePicturesEndWithTheCallersLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // Mesa runs threads of its own
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    std::vector<std::string> files = {"no_such_file.png", "garbage.png"};
+    std::vector<std::string> files = {"no_such_file.png", "garbage.png", "truncated.png",
+                                      "overlong_chunk.png"};
     if (maxSize < 16385)
         files.push_back("too_wide.png"); // larger than the driver can hold
     for (const std::string& file : files) {
