@@ -9,7 +9,7 @@ packages=(
     libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev
     libsdl-mixer1.2-dev libmpg123-dev libgl-dev libglu1-mesa-dev libgtest-dev
     # run and test without a display or a sound card
-    xvfb xauth xdotool x11-utils x11-apps libgl1-mesa-dri sox libsox-fmt-mp3 imagemagick
+    xvfb xauth xdotool x11-utils x11-apps libx11-dev libgl1-mesa-dri sox libsox-fmt-mp3 imagemagick
     # regenerate and check the media
     python3 python3-pil python3-numpy lame fonts-dejavu-core
     # check the install and the Debian package; the game on sdl12-compat as well
