@@ -16,6 +16,7 @@ configure_file(${packaging}/zorvan.sh.in ${generated}/zorvan @ONLY)
 configure_file(${packaging}/zorvan.desktop.in ${generated}/${ZORVAN_APP_ID}.desktop @ONLY)
 configure_file(${packaging}/zorvan.metainfo.xml.in
                ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging}/zorvan.6.in ${generated}/zorvan.6 @ONLY)
 
 install(TARGETS zorvan RUNTIME DESTINATION ${ZORVAN_INSTALL_GAMEDIR} COMPONENT game)
 install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR} COMPONENT game)
@@ -35,7 +36,7 @@ install(FILES ${generated}/${ZORVAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${generated}/${ZORVAN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
-install(FILES ${packaging}/zorvan.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+install(FILES ${generated}/zorvan.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 
 # Icons come from tools/media/make_icons.py and are kept in the repo, one per size.
 foreach(size ${ZORVAN_ICON_SIZES})
