@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_launch  # noqa: E402
 import layout  # noqa: E402
@@ -23,6 +24,7 @@ PACKAGE_PREFIX = "usr"
 RUNTIME_PACKAGES = ("libsdl1.2debian", "libsdl-image1.2", "libsdl-ttf2.0-0",
                     "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libmpg123-0", "libgl1",
                     "libglu1-mesa")
+RELATIONS = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}  # as dpkg spells them
 DEPENDENCY = re.compile(r"([a-z0-9][a-z0-9.+-]*)(?::\w+)?\s*(?:\((<<|<=|=|>=|>>)\s*([^)\s]+)\))?$")
 
 
@@ -63,12 +65,10 @@ def installed_version(name):
 
 def met(name, relation, version):
     have = installed_version(name)
-    if have is None:
-        return False
-    return relation is None or subprocess.run(
-        ["dpkg", "--compare-versions", have, relation.replace("<<", "lt").replace(
-            ">>", "gt").replace("<=", "le").replace(">=", "ge").replace("=", "eq"),
-         version]).returncode == 0
+    if have is None or relation is None:
+        return have is not None
+    return subprocess.run(["dpkg", "--compare-versions", have, RELATIONS[relation],
+                           version]).returncode == 0
 
 
 def check_control(deb, args):
@@ -83,7 +83,7 @@ def check_control(deb, args):
         raise AssertionError(f"control fields wrong: {wrong or fields}")
     summary, _, long_text = fields["Description"].partition("\n")
     if not summary or not long_text.strip():
-        raise AssertionError(f"the description is not a summary and a text: {long_text!r}")
+        raise AssertionError(f"the package needs a summary and a longer text: {long_text!r}")
 
     groups = parse_depends(fields["Depends"])
     named = {name for group in groups for name, _, _ in group}

@@ -12,6 +12,7 @@ import numpy as np
 from PIL import Image
 
 source = sys.argv[1]
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(source, "tools", "media"))
 import make_icons  # noqa: E402
 

@@ -18,6 +18,7 @@ import tempfile
 import numpy as np
 from PIL import Image
 
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Display, Game, wait_for  # noqa: E402
 
