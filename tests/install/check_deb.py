@@ -114,8 +114,9 @@ def install_into_scratch_root(deb, root):
         os.makedirs(os.path.join(admin, folder))
     for name in ("status", "available"):
         open(os.path.join(admin, name), "w").close()
+    # --force-not-root: the tests may run without root; the scratch root is ours anyway.
     subprocess.run(["dpkg", f"--root={root}", "--log=/dev/null", "--force-depends",
-                    "--install", deb], check=True)
+                    "--force-not-root", "--install", deb], check=True)
     status = output("dpkg-query", f"--admindir={admin}", "-W", "-f", "${Status}", "zorvan")
     if status != "install ok installed":
         raise AssertionError(f"dpkg left zorvan as {status!r}")
