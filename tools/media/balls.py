@@ -57,19 +57,20 @@ def _stripes(d, c, r):
 
 
 def _tomoe(d, c, r):
+    """Three commas chasing each other round the centre (mitsudomoe)."""
     d.ellipse((c - r, c - r, c + r, c + r), fill=(142, 52, 168))
-    head = r * 0.27
+    colour = (255, 160, 48)
+    head = r * 0.23
     for i in range(3):
         a = math.radians(90 + 120 * i)
-        hx, hy = c + r * 0.45 * math.cos(a), c + r * 0.45 * math.sin(a)
-        d.ellipse((hx - head, hy - head, hx + head, hy + head), fill=(255, 150, 40))
-        # the comma's tail sweeps round the centre, thinning as it goes
-        for t in np.linspace(0.0, 1.0, 40):
-            ta = a + math.radians(130) * t
-            rr = r * (0.45 + 0.35 * t)
+        # the comma's tail sweeps outwards round the centre, thinning to a point
+        for t in np.linspace(0.0, 1.0, 60):
+            ta = a + math.radians(105) * t
+            rr = r * (0.36 + 0.42 * t)
             tx, ty = c + rr * math.cos(ta), c + rr * math.sin(ta)
-            w = head * (1.0 - 0.9 * t)
-            d.ellipse((tx - w, ty - w, tx + w, ty + w), fill=(255, 150, 40))
+            w = head * (1.0 - t) ** 0.8 + r * 0.01
+            d.ellipse((tx - w, ty - w, tx + w, ty + w), fill=colour)
+    d.ellipse((c - r * 0.07, c - r * 0.07, c + r * 0.07, c + r * 0.07), fill=colour)
 
 
 PATTERNS = (_wedges, _yin_yang, _star, _stripes, _tomoe)

@@ -189,7 +189,7 @@ def _contact_shadow(img, s, cx, cy, rx, ry, strength):
     return Image.fromarray(np.clip(np.rint(a), 0, 255).astype(np.uint8), "RGB")
 
 
-def _vignette(img):
+def vignette(img):
     a = np.asarray(img, dtype=np.float64).copy()
     h, w = a.shape[:2]
     yy, xx = np.mgrid[0:h, 0:w]
@@ -218,4 +218,4 @@ def draw_scene(s=SUPERSAMPLE, fighter_shadow=True):
 
 
 def make_background():
-    return _vignette(downsample_rgb(draw_scene(), SUPERSAMPLE))
+    return vignette(downsample_rgb(draw_scene(), SUPERSAMPLE))

@@ -130,4 +130,4 @@ def make_title():
     _fighter(img)
     _ball(img)
     _keys(img)
-    return scenery._vignette(downsample_rgb(img, S))
+    return scenery.vignette(downsample_rgb(img, S))
