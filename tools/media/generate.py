@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Makes every picture and sound the game reads, from code, into a media folder:
 
     /usr/bin/python3 tools/media/generate.py Medias
