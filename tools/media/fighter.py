@@ -6,6 +6,8 @@ the bottom row). The game kills him when a ball reaches x 30..90 of the cell, so
 body stays there; the leading fist reaches the front edge at the height its guard
 covers (high: y 0..55, middle: 20..90, low: below 60)."""
 
+from PIL import Image
+
 from canvas import Pen, finish_sprite, new_canvas
 
 CELL_W, CELL_H = 120, 160
@@ -176,7 +178,6 @@ def draw_cell(guard, facing_left):
 
 def make_sheet():
     """360 x 320: columns middle, low, high; row 0 faces right, row 1 faces left."""
-    from PIL import Image
     sheet = Image.new("RGBA", (CELL_W * 3, CELL_H * 2), (0, 0, 0, 0))
     for column, guard in enumerate(SHEET_COLUMNS):
         right = draw_cell(guard, facing_left=False)
