@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
 
     FrameLog log;
     const std::int64_t start = monotonicNs();
-    for (long frame = 0; monotonicNs() - start < seconds * NsPerS; ++frame) {
+    // At least one frame: with --seconds 0 it measures its start-up alone.
+    for (long frame = 0; frame == 0 || monotonicNs() - start < seconds * NsPerS; ++frame) {
         readEvents();
         quad(background, 0, 0, Width, Height, 1, 1);
         glEnable(GL_ALPHA_TEST);

@@ -13,6 +13,8 @@ class FrameLog {
     // Prints the figures as "name: value" lines. Ends the stretch under way.
     void print(std::FILE* out, bool withLaunches);
     long framesShown() const { return shown; }
+    // Milliseconds from the exec to the first frame shown.
+    double startup() const { return startupMs; }
 
   private:
     void closeStretch();

@@ -6,6 +6,7 @@
 const char* const OptionsUsage =
     "usage: zorvan_autopilot [--seconds S] [--game-seconds S] [--games N] [--fast]\n"
     "                        [--seed N] [--launches N] [--budget N] [--verbose]\n"
+    "                        [--first-frame]\n"
     "  --seconds S       play S seconds of game in all (default 120)\n"
     "  --game-seconds S  end each game with ESC after S seconds (default: no limit)\n"
     "  --games N         play N games instead, each ended by ESC in its first frame\n"
@@ -13,7 +14,8 @@ const char* const OptionsUsage =
     "  --seed N          seed the game's random generator with N instead of the clock\n"
     "  --launches N      time N ball launches before quitting (default 200, 0: none)\n"
     "  --budget N        search steps allowed for one plan (default 20000)\n"
-    "  --verbose         a line on stderr for every game and every foreseen death\n";
+    "  --verbose         a line on stderr for every game and every foreseen death\n"
+    "  --first-frame     print the time from exec to the first frame shown, then exit\n";
 
 namespace {
 
@@ -34,6 +36,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
         if (std::strcmp(name, "--verbose") == 0) {
             options.verbose = true;
+            continue;
+        }
+        if (std::strcmp(name, "--first-frame") == 0) {
+            options.firstFrame = true;
             continue;
         }
         double value = 0;

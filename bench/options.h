@@ -10,9 +10,10 @@ struct Options {
     bool fast = false;      // a frame clock that never waits: game time is frames / 75
     bool seeded = false;    // the random generator seeded with seed instead of the clock
     unsigned seed = 0;
-    int launches = 200;     // ball launches timed at the end
-    int nodeBudget = 20000; // search steps the planner may take for one plan
-    bool verbose = false;   // one line on stderr per game and per foreseen death
+    int launches = 200;      // ball launches timed at the end
+    int nodeBudget = 20000;  // search steps the planner may take for one plan
+    bool verbose = false;    // one line on stderr per game and per foreseen death
+    bool firstFrame = false; // print the start-up time at the first frame shown, then exit
 };
 
 // False with a message for anything it does not understand.

@@ -8,6 +8,7 @@
 #include "process_figures.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 Session* session = nullptr;
 
@@ -40,6 +41,11 @@ void Session::beforeEvents() {
 
 void Session::frameShown() {
     frames.frameShown(!balls.empty(), ballsJustLaunched());
+    if (options.firstFrame) {
+        std::printf("startup_ms: %.1f\n", frames.startup());
+        std::fflush(stdout);
+        std::exit(0);
+    }
 }
 
 void Session::onTitle() {

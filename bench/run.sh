@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The benchmark: the real game played by the autopilot, and the floor program (the least a
+# frame must do) for as long, on one private Xvfb with a silent audio driver. Prints the
+# figures of both as "name: value" lines, the game's as ratios to the floor's, and checks
+# them against the targets. Missed targets are reported, not fatal; the status is 1 only
+# when a program fails.
+#
+#   bash bench/run.sh [build folder]      ./build.sh bench runs this
+#
+#   ZORVAN_BENCH_SECONDS  seconds of game, and of floor (default 120)
+#   ZORVAN_BENCH_GAMES    ESC-ended games for the memory figure (default 200)
+#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+seconds=${ZORVAN_BENCH_SECONDS:-120}
+games=${ZORVAN_BENCH_GAMES:-200}
+if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
+    seconds=15
+    games=20
+fi
+startups=5 # start-up is short and noisy: the median of this many starts
+autopilot="$build/bench/zorvan_autopilot"
+floor="$build/bench/zorvan_floor"
+for program in "$autopilot" "$floor"; do
+    [ -x "$program" ] || { echo "bench: $program is not built" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+# shellcheck source=bench/xvfb.sh
+. bench/xvfb.sh
+trap 'stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+
+# Runs a program with the time of its exec noted, for its start-up figure; its figures go
+# to the file named first.
+run() {
+    local out=$1
+    shift
+    if ! (
+        export ZORVAN_BENCH_EXEC_US=${EPOCHREALTIME/[.,]/}
+        exec "$@"
+    ) >"$out" 2>"$out.err"; then
+        echo "bench: $* failed:" >&2
+        cat "$out.err" >&2
+        exit 1
+    fi
+}
+
+figure() { awk -F': ' -v name="$2" '$1 == name { print $2; exit }' "$1"; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "bench: floor for ${seconds} s, then the game for ${seconds} s, then ${games} short games" >&2
+run "$work/floor" "$floor" --seconds "$seconds"
+run "$work/game" "$autopilot" --seconds "$seconds"
+run "$work/games" "$autopilot" --fast --games "$games" --launches 0
+for i in $(seq "$startups"); do
+    run "$work/floor-start-$i" "$floor" --seconds 0
+    run "$work/game-start-$i" "$autopilot" --first-frame
+done
+floor_startup=$(for i in $(seq "$startups"); do figure "$work/floor-start-$i" startup_ms; done | median)
+game_startup=$(for i in $(seq "$startups"); do figure "$work/game-start-$i" startup_ms; done | median)
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f\n", a / b }'; }
+
+echo "bench_seconds: $seconds"
+for name in fps interval_p50_ms interval_p99_ms interval_max_ms cpu_s_per_s peak_rss_kb; do
+    game=$(figure "$work/game" $name)
+    floor_value=$(figure "$work/floor" $name)
+    echo "game_$name: $game"
+    echo "floor_$name: $floor_value"
+    echo "ratio_$name: $(ratio "$game" "$floor_value")"
+done
+echo "game_startup_ms: $game_startup"
+echo "floor_startup_ms: $floor_startup"
+echo "ratio_startup_ms: $(ratio "$game_startup" "$floor_startup")"
+for name in launch_frames launch_frame_max_ms launch_median_ms launch_max_ms release_median_ms \
+    rss_at_30s_of_game_kb rss_at_end_kb; do
+    echo "game_$name: $(figure "$work/game" $name)"
+done
+rss_first=$(figure "$work/games" rss_after_game_1_kb)
+rss_last=$(figure "$work/games" "rss_after_game_${games}_kb")
+echo "rss_after_game_1_kb: $rss_first"
+echo "rss_after_game_${games}_kb: $rss_last"
+echo "rss_growth_kb: $((rss_last - rss_first))"
+grep -E '^(games|longest_game_s|deaths|deaths_before_30s|first_death_s|score_best|speed_bonus_max|bonus_stage_reached|autopilot_[a-z_]+): ' \
+    "$work/game" | sed 's/^/game_/'
+
+missed=0
+# target NAME VALUE OPERATOR LIMIT
+target() {
+    if awk -v v="$2" -v l="$4" -v op="$3" 'BEGIN { exit !((op == "<=") ? v <= l : v >= l) }'; then
+        echo "target_$1: met ($2 $3 $4)"
+    else
+        echo "target_$1: MISSED ($2, wanted $3 $4)"
+        missed=$((missed + 1))
+    fi
+}
+floor_p99=$(figure "$work/floor" interval_p99_ms)
+target fps "$(figure "$work/game" fps)" ">=" 74.5
+target interval_p99_ms "$(figure "$work/game" interval_p99_ms)" "<=" "$(awk -v p="$floor_p99" 'BEGIN { print p + 1 }')"
+target launch_frame_max_ms "$(figure "$work/game" launch_frame_max_ms)" "<=" 20
+target cpu_ratio "$(ratio "$(figure "$work/game" cpu_s_per_s)" "$(figure "$work/floor" cpu_s_per_s)")" "<=" 1.3
+target startup_ratio "$(ratio "$game_startup" "$floor_startup")" "<=" 1.5
+target launch_median_ms "$(figure "$work/game" launch_median_ms)" "<=" 1
+target rss_growth_kb "$((rss_last - rss_first))" "<=" 256
+target deaths "$(figure "$work/game" deaths)" "<=" 0
+if awk -v s="$seconds" 'BEGIN { exit !(s > 30) }'; then
+    bonus=$(figure "$work/game" speed_bonus_max)
+    target speed_bonus_reached "$bonus" ">=" 0.5
+fi
+echo "targets_missed: $missed"
