@@ -5,6 +5,8 @@
 // SDL_LockAudio by the game thread.
 #include "media/fsound.h"
 
+#include "media/mp3_info_frame.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <mpg123.h>
@@ -114,6 +116,9 @@ mpg123_handle* newDecoder(const OutputFormat& out) {
 
 // mpg123_open accepts any file; it is audio only once a real MPEG frame gave a format.
 bool openAsAudio(mpg123_handle* decoder, const char* path) {
+    const bool trustInfoFrame = mp3FileInfoFramePlausible(path);
+    mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,
+                 MPG123_IGNORE_INFOFRAME, 0);
     if (mpg123_open(decoder, path) != MPG123_OK)
         return false;
     long rate = 0;

@@ -78,3 +78,29 @@ TEST(SoundRejects, KeepsWhatACutFileHas) {
     EXPECT_NE(stream, nullptr);
     FSOUND_Stream_Close(stream);
 }
+
+// Damaged Info frames that once sent libmpg123 into an endless loop before the first
+// sample: the layer must answer at once (ctest's timeout catches a hang).
+TEST(SoundRejects, DamagedInfoFramesAreAnsweredAtOnce) {
+    DummyAudio audio;
+    ASSERT_TRUE(audio.ready);
+    ScratchDir scratch;
+    std::string huge = readFile(fixturePath("mono22k.mp3"));
+    const std::size_t info = huge.find("Info");
+    ASSERT_NE(info, std::string::npos);
+    huge.replace(info + 8, 4, "\xF1\xFF\xFF\xFF"); // frame count far beyond the file
+    const std::string countPastEnd = scratch.write("count_past_end.mp3", huge);
+
+    // Still real audio: it loads, decoded without the Info frame's help.
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, countPastEnd.c_str(), 0, 0, 0);
+    EXPECT_NE(sample, nullptr);
+    FSOUND_Sample_Free(sample);
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(countPastEnd.c_str(), 0, 0, 0);
+    EXPECT_NE(stream, nullptr);
+    FSOUND_Stream_Close(stream);
+
+    // A fuzzer's find: a second, damaged Info frame behind a broken first frame.
+    const std::string loop = fixturePath("info_frame_loop.mp3");
+    FSOUND_Sample_Free(FSOUND_Sample_Load(FSOUND_FREE, loop.c_str(), 0, 0, 0));
+    FSOUND_Stream_Close(FSOUND_Stream_Open(loop.c_str(), 0, 0, 0));
+}
