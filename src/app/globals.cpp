@@ -11,4 +11,10 @@ Player player;
 Menu menu;
 BallList balls;
 
+// Balls still in play when the process ends (the window closed during a game) go with
+// the list, so that nothing the game made outlives it.
+struct ReleaseBallsAtExit {
+    ~ReleaseBallsAtExit() { clearBalls(); }
+} releaseBallsAtExit;
+
 FPSmanager frameRate;
