@@ -26,6 +26,13 @@ int ballsJustLaunched() {
 
 } // namespace
 
+// Resident memory and the heap really in use, so that growth can be told from a leak.
+void Session::logGame(std::size_t number, const GameRecord& game) {
+    std::fprintf(stderr, "game %zu: %.2f s, score %d, %s, rss %ld KB, heap in use %ld KB\n", number,
+                 game.seconds, game.score, game.died ? "died" : "ended with ESC", currentRssKb(),
+                 heapInUseKb());
+}
+
 Session::Session(const Options& chosen)
     : options(chosen), autopilot(chosen.nodeBudget, chosen.verbose) {
     clock.start(options.fast);
@@ -56,8 +63,7 @@ void Session::onTitle() {
         playedMs += gameMs;
         autopilot.gameOver(died, gameMs / MsPerS);
         if (options.verbose)
-            std::fprintf(stderr, "game %zu: %.2f s, score %d, %s\n", games.size(), gameMs / MsPerS,
-                         score, died ? "died" : "ended with ESC");
+            logGame(games.size(), games.back());
         if (games.size() == 1)
             rssAfterFirstGame = currentRssKb();
     }

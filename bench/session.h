@@ -32,6 +32,7 @@ class Session {
     bool finished() const;
     void printFigures();
     void printGames(std::FILE* out) const;
+    static void logGame(std::size_t number, const GameRecord& game);
 
     Options options;
     Autopilot autopilot;
