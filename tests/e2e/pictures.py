@@ -52,5 +52,9 @@ def different_fraction(shown, expected, box=None):
         left, top, right, bottom = box
         shown = shown[top:bottom, left:right]
         expected = expected[top:bottom, left:right]
-    off = numpy.abs(shown - expected).max(axis=2) > CHANNEL_TOLERANCE
-    return float(off.mean())
+    return float(different_pixels(shown, expected).mean())
+
+
+def different_pixels(shown, expected):
+    """A mask of the pixels whose colour differs between the two arrays."""
+    return numpy.abs(shown - expected).max(axis=2) > CHANNEL_TOLERANCE

@@ -5,7 +5,7 @@ balls that never rise above y = 276 (their floor line 420 less the highest hop, 
 import functools
 
 import pictures
-from pictures import as_array, different_fraction
+from pictures import as_array, different_fraction, different_pixels
 
 FIGHTER_AT = (260, 300)
 CELL = (120, 160)
@@ -15,6 +15,8 @@ DEATH_BOX = (255, 435, 411, 467)
 # Where the fighter stood, above the death picture: empty while he lies dead.
 EMPTY_STAND_BOX = (260, 300, 380, 435)
 SKY_BOX = (0, 0, 640, 276)  # no ball ever reaches it
+BALL_ROWS = (276, 464)  # from the top of the highest hop to the floor line
+BALL_PIXELS = 200  # of a 44 by 44 ball: enough of it has come in to be seen
 
 # A ball that overlaps a box shows as several percent of it: screenshots with one are
 # retaken rather than accepted.
@@ -66,3 +68,14 @@ def shows_death(shot):
     shown = as_array(shot)
     return (different_fraction(shown, death(), DEATH_BOX) <= MOSTLY_SAME and
             different_fraction(shown, background(), EMPTY_STAND_BOX) <= MOSTLY_SAME)
+
+
+def ball_side(shot):
+    """"left" or "right": the side of the fighter a ball is on, when one is away from him
+    and far enough in to be seen; else None."""
+    rows = different_pixels(as_array(shot), background())[BALL_ROWS[0]:BALL_ROWS[1]]
+    left, _, right, _ = FIGHTER_BOX
+    on_left, on_right = int(rows[:, :left].sum()), int(rows[:, right:].sum())
+    if max(on_left, on_right) < BALL_PIXELS:
+        return None
+    return "left" if on_left > on_right else "right"

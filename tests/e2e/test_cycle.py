@@ -5,6 +5,7 @@ import unittest
 
 import scenes
 from game import TITLE_CAPTION, Game, fps_and_score
+from playing import let_the_ball_through
 from scenes import MIDDLE, RIGHT
 
 GAMES = 10
@@ -17,10 +18,12 @@ class Cycle(unittest.TestCase):
         with Game() as game:
             game.wait_title()
             for number in range(1, GAMES + 1):
-                with self.subTest(game=number):
+                try:
                     self.play(game, by_death=number % 2 == 1)
-                    self.assertTrue(game.alive())
-                    self.assertEqual(game.stderr_lines(), [])
+                except AssertionError as failure:
+                    raise AssertionError("game %d: %s" % (number, failure)) from None
+                self.assertTrue(game.alive())
+                self.assertEqual(game.stderr_lines(), [], "game %d" % number)
             game.press("Escape", lambda: not game.alive(), what="ESC to end the process")
             self.assertEqual(game.wait_exit(), 0)
             self.assertEqual(game.stderr_lines(), [])
@@ -32,6 +35,7 @@ class Cycle(unittest.TestCase):
         game.wait_screen(lambda shot: scenes.shows_fighter(shot, MIDDLE, RIGHT),
                          STAND_SECONDS, "the fighter standing")
         if by_death:
+            let_the_ball_through(game)
             game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
             game.wait_title(DEATH_SECONDS)
         else:

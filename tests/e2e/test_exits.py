@@ -6,6 +6,7 @@ import re
 import unittest
 
 from game import MISSING, Game
+from playing import let_the_ball_through
 from waiting import wait_for
 
 # Not a picture nor a sound: no decoder can make anything of it.
@@ -95,7 +96,7 @@ class DeathPicture(MediaExits):
                 self.assertWaitsOnTitle(game)
                 game.start_game()
                 self.assertEqual(game.stderr_lines(), [])
-                # No key: the first ball reaches the fighter and kills him.
+                let_the_ball_through(game)
                 self.assertEqual(game.wait_exit(DEATH_SECONDS), status, game.stderr_lines())
                 self.assertEqual(game.stderr_lines(), [line])
 

@@ -5,6 +5,7 @@ import unittest
 
 import scenes
 from game import TITLE_CAPTION, Game, fps_and_score
+from playing import let_the_ball_through
 from pictures import different_fraction
 from scenes import HIGH, LEFT, LOW, MIDDLE, RIGHT
 from waiting import wait_for
@@ -84,7 +85,7 @@ class Death(unittest.TestCase):
         with Game() as game:
             game.wait_title()
             game.start_game()
-            # No key: the first ball reaches him.
+            let_the_ball_through(game)
             game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
             game.wait_title(DEATH_SECONDS)
             self.assertEqual(game.stderr_lines(), [])
