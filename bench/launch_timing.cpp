@@ -1,14 +1,20 @@
 #include "launch_timing.h"
 
 #include "actors/roster.h"
+#include "media/fsound.h"
+#include "media/texture.h"
 #include "process_figures.h"
 
+#include <SDL_image.h>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
 
 const double NsPerMs = 1e6;
+const char* const BallPicture = "Medias/Sprites/Ball1.png";
+const char* const HitSound = "Medias/Sounds/Hit.mp3";
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -16,24 +22,51 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Milliseconds each call of work took; undo runs after each, untimed.
+std::vector<double> timeEach(int count, const std::function<void()>& work,
+                             const std::function<void()>& undo) {
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t start = monotonicNs();
+        work();
+        times.push_back(static_cast<double>(monotonicNs() - start) / NsPerMs);
+        undo();
+    }
+    return times;
+}
+
 } // namespace
 
 void timeLaunches(int count, std::FILE* out) {
     if (count <= 0)
         return;
-    std::vector<double> launches;
+    const std::vector<double> launches = timeEach(
+        count, [] { spawnBall(0.0f); }, [] { clearBalls(); });
     std::vector<double> releases;
     for (int i = 0; i < count; ++i) {
-        const std::int64_t start = monotonicNs();
         spawnBall(0.0f);
-        const std::int64_t launched = monotonicNs();
-        clearBalls();
-        const std::int64_t released = monotonicNs();
-        launches.push_back(static_cast<double>(launched - start) / NsPerMs);
-        releases.push_back(static_cast<double>(released - launched) / NsPerMs);
+        releases.push_back(timeEach(
+                               1, [] { clearBalls(); }, [] {})
+                               .front());
     }
+    // The parts of a launch, through the same calls it makes.
+    GLuint texture = 0;
+    const std::vector<double> pictures = timeEach(
+        count, [&] { texture = loadTexture(BallPicture, GL_RGBA, "picture"); },
+        [&] { glDeleteTextures(1, &texture); });
+    SDL_Surface* surface = nullptr;
+    const std::vector<double> decodes = timeEach(
+        count, [&] { surface = IMG_Load(BallPicture); }, [&] { SDL_FreeSurface(surface); });
+    FSOUND_SAMPLE* sample = nullptr;
+    const std::vector<double> sounds = timeEach(
+        count, [&] { sample = FSOUND_Sample_Load(FSOUND_FREE, HitSound, 0, 0, 0); },
+        [&] { FSOUND_Sample_Free(sample); });
+
     std::fprintf(out, "launches_timed: %d\n", count);
     std::fprintf(out, "launch_median_ms: %.3f\n", median(launches));
     std::fprintf(out, "launch_max_ms: %.3f\n", *std::max_element(launches.begin(), launches.end()));
+    std::fprintf(out, "launch_picture_median_ms: %.3f\n", median(pictures));
+    std::fprintf(out, "launch_picture_decode_median_ms: %.3f\n", median(decodes));
+    std::fprintf(out, "launch_sound_median_ms: %.3f\n", median(sounds));
     std::fprintf(out, "release_median_ms: %.3f\n", median(releases));
 }
