@@ -5,6 +5,13 @@ if(ZORVAN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  add_library(zorvan_sanitizer_support OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_support.cpp)
+  find_file(MESA_DRI_DRIVER swrast_dri.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib/dri /usr/lib64/dri)
+  if(MESA_DRI_DRIVER)
+    target_compile_definitions(zorvan_sanitizer_support PRIVATE MESA_DRI_DRIVER="${MESA_DRI_DRIVER}")
+  endif()
+  link_libraries(zorvan_sanitizer_support ${CMAKE_DL_LIBS})
 endif()
 
 # -DZORVAN_FUZZ=ON (with clang): libFuzzer targets for the picture and sound loaders.
