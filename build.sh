@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
 #   ./build.sh run     set up, build and play
-#   ./build.sh test    set up, build and run every test (no display or sound card needed)
+#   ./build.sh test    set up, build and run every test (no display or sound card needed):
+#                      the plain build, a sanitizer build, then the fuzz targets
 #   ./build.sh bench   set up, build and run the benchmark
 #   ./build.sh build   set up and build only
 set -euo pipefail
@@ -23,8 +24,24 @@ run)
 test)
     # A virtual display and a silent audio driver, so that CI needs neither.
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-    exec xvfb-run -a -s "-screen 0 1024x768x24" \
-        ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+    run_suite() {
+        xvfb-run -a -s "-screen 0 1024x768x24" \
+            ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+    }
+    run_suite "$build_dir"
+    # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+    if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
+        cmake -S . -B "$build_dir-sanitize" -DZORVAN_SANITIZE=ON ${ZORVAN_CMAKE_ARGS:-}
+        cmake --build "$build_dir-sanitize" -j"$jobs"
+        run_suite "$build_dir-sanitize"
+    fi
+    # The picture and sound loaders fuzzed for a bounded time each.
+    if [ "${ZORVAN_FUZZ_TESTS:-1}" = 1 ]; then
+        cmake -S . -B "$build_dir-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+            -DZORVAN_FUZZ=ON -DZORVAN_TESTS=OFF -DZORVAN_FUZZ_SECONDS="${ZORVAN_FUZZ_SECONDS:-60}"
+        cmake --build "$build_dir-fuzz" -j"$jobs" --target picture_fuzz sound_fuzz
+        ctest --test-dir "$build_dir-fuzz" --output-on-failure -j2
+    fi
     ;;
 bench)
     exec bash bench/run.sh "$build_dir"

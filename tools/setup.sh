@@ -14,6 +14,8 @@ packages=(
     python3 python3-pil python3-numpy lame fonts-dejavu-core
     # check the install and the Debian package; the game on sdl12-compat as well
     desktop-file-utils appstream man-db dpkg-dev libsdl1.2-compat
+    # the fuzz targets
+    clang libclang-rt-14-dev
 )
 [ -n "${ZORVAN_EXTRA_PACKAGES:-}" ] && read -r -a extra <<<"$ZORVAN_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 
