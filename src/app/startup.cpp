@@ -12,11 +12,26 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
 const int MixRate = 44100;
 const int MixChannels = 16;
+// glibc's default size from which a block gets a mapping of its own.
+const int LargeBlockBytes = 128 * 1024;
+
+// Every game reloads sounds and pictures of a few hundred KB and frees the old ones. The
+// first such free would make glibc raise its threshold and serve the next ones from the
+// heap, whose freed room stays resident: with the threshold fixed, each large block keeps
+// a mapping of its own and is handed back when freed, so memory stays flat game after game.
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
+#endif
+}
 
 void openWindow() {
     SDL_WM_SetCaption("Zorvan", NULL);
@@ -38,6 +53,7 @@ void setUpProjection() {
 } // namespace
 
 void startUp() {
+    keepLargeBlocksMapped();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
     openWindow();
