@@ -5,7 +5,16 @@
 extern "C" const char* __lsan_default_suppressions() {
     // Xlib keeps the visual list and the atom names that SDL's X11 video and GLX ask
     // for, and never frees some of them.
-    return "leak:libX11.so\n";
+    return "leak:libX11.so\n"
+           // On sdl12-compat: SDL2 keeps its hint and video bookkeeping, and D-Bus its
+           // connection buffer, past SDL_Quit.
+           "leak:libSDL2-2.0.so\n"
+           "leak:libdbus-1.so\n";
+}
+
+// Leave stderr to the game's own lines: the tests read it.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
 }
 
 // Mesa unloads its driver when the display closes. Whatever the driver still holds in

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 
-FakePlatform fake;
+FakePlatform& fake = *new FakePlatform;
 
 struct FSOUND_SAMPLE {
     FakeSample record;

@@ -79,7 +79,9 @@ struct FakePlatform {
     void pushQuit();
 };
 
-extern FakePlatform fake;
+// Never destroyed: what it records stays reachable however the process ends (a death test
+// exits straight from the game code).
+extern FakePlatform& fake;
 
 // Puts the fake platform and every game global back to their start-of-run state.
 void resetGameWorld();
