@@ -12,6 +12,10 @@
 int main(int argc, char** argv) {
     Options options;
     std::string error;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(OptionsUsage, stdout);
+        return 0;
+    }
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "zorvan_autopilot: %s\n%s", error.c_str(), OptionsUsage);
         return 2;

@@ -6,7 +6,7 @@
 const char* const OptionsUsage =
     "usage: zorvan_autopilot [--seconds S] [--game-seconds S] [--games N] [--fast]\n"
     "                        [--seed N] [--launches N] [--budget N] [--verbose]\n"
-    "                        [--first-frame]\n"
+    "                        [--first-frame] | --help\n"
     "  --seconds S       play S seconds of game in all (default 120)\n"
     "  --game-seconds S  end each game with ESC after S seconds (default: no limit)\n"
     "  --games N         play N games instead, each ended by ESC in its first frame\n"
@@ -25,46 +25,73 @@ bool number(const char* text, double& value) {
     return end != text && *end == '\0' && value >= 0;
 }
 
+struct Flag {
+    const char* name;
+    bool Options::*field;
+};
+
+struct Valued {
+    const char* name;
+    void (*set)(Options&, double);
+};
+
+const Flag Flags[] = {
+    {"--fast", &Options::fast},
+    {"--verbose", &Options::verbose},
+    {"--first-frame", &Options::firstFrame},
+};
+
+const Valued ValuedOptions[] = {
+    {"--seconds", [](Options& o, double v) { o.seconds = v; }},
+    {"--game-seconds", [](Options& o, double v) { o.gameSeconds = v; }},
+    {"--games", [](Options& o, double v) { o.games = static_cast<int>(v); }},
+    {"--seed",
+     [](Options& o, double v) {
+         o.seeded = true;
+         o.seed = static_cast<unsigned>(v);
+     }},
+    {"--launches", [](Options& o, double v) { o.launches = static_cast<int>(v); }},
+    {"--budget", [](Options& o, double v) { o.nodeBudget = static_cast<int>(v); }},
+};
+
+// False when name is not one of the flags.
+bool applyFlag(const char* name, Options& options) {
+    for (const Flag& flag : Flags) {
+        if (std::strcmp(name, flag.name) == 0) {
+            options.*flag.field = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+const Valued* valuedOption(const char* name) {
+    for (const Valued& option : ValuedOptions) {
+        if (std::strcmp(name, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
-        if (std::strcmp(name, "--fast") == 0) {
-            options.fast = true;
+        if (applyFlag(name, options))
             continue;
-        }
-        if (std::strcmp(name, "--verbose") == 0) {
-            options.verbose = true;
-            continue;
-        }
-        if (std::strcmp(name, "--first-frame") == 0) {
-            options.firstFrame = true;
-            continue;
+        const Valued* option = valuedOption(name);
+        if (option == nullptr) {
+            error = std::string("unknown option ") + name;
+            return false;
         }
         double value = 0;
         if (i + 1 >= argc || !number(argv[i + 1], value)) {
             error = std::string("missing or bad value for ") + name;
             return false;
         }
+        option->set(options, value);
         ++i;
-        if (std::strcmp(name, "--seconds") == 0) {
-            options.seconds = value;
-        } else if (std::strcmp(name, "--game-seconds") == 0) {
-            options.gameSeconds = value;
-        } else if (std::strcmp(name, "--games") == 0) {
-            options.games = static_cast<int>(value);
-        } else if (std::strcmp(name, "--seed") == 0) {
-            options.seeded = true;
-            options.seed = static_cast<unsigned>(value);
-        } else if (std::strcmp(name, "--launches") == 0) {
-            options.launches = static_cast<int>(value);
-        } else if (std::strcmp(name, "--budget") == 0) {
-            options.nodeBudget = static_cast<int>(value);
-        } else {
-            error = std::string("unknown option ") + name;
-            return false;
-        }
     }
     return true;
 }
