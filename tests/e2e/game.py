@@ -202,11 +202,20 @@ class Game:
 
     def wait_screen(self, shows, timeout, what):
         """Takes screenshots until shows(screenshot) is true: balls fly over everything,
-        so one frame may hide what the next one shows."""
+        so one frame may hide what the next one shows. On failure the last screenshot is
+        kept, and its path given in the message."""
+        last = []
+
         def check():
             self.fail_if_exited(what)
-            return shows(self.screenshot())
-        wait_for(check, timeout, what)
+            last[:] = [self.screenshot()]
+            return shows(last[0])
+
+        def failed():
+            kept = os.path.join(tempfile.mkdtemp(prefix="zorvan-e2e-failed-"), "screen.png")
+            last[0].save(kept)
+            return "%s (last screenshot: %s)" % (what, kept)
+        wait_for(check, timeout, failed)
 
 
 def fps_and_score(caption):
