@@ -1,0 +1,168 @@
+"""One case of the matrix through the real binary: the game is taken to where it first
+uses the file, then must either go on past it (the picture on the screen, the sound
+loaded and the game going on) or stop with the file's line and status."""
+
+import expected_screen
+import scenes
+from game import START_SECONDS, TITLE_CAPTION, Game
+from media_cases import GAME, TITLE
+from playing import let_the_ball_through
+from waiting import wait_for
+
+SHOW_SECONDS = 5
+DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+# libpng reports what it finds wrong in a picture on the standard error stream itself,
+# before the game's own line; a player never sees either. Where a case allows it, only
+# such lines may come besides the game's.
+LIBPNG_LINES = ("libpng warning: ", "libpng error: ")
+
+
+def run(case):
+    with Game(case.changes) as game:
+        CaseRun(game, case).run()
+
+
+class CaseRun:
+    def __init__(self, game, case):
+        self.game = game
+        self.case = case
+
+    def run(self):
+        if self.case.fails:
+            self.reach_failure()
+            self.check_failure()
+        else:
+            USE[self.case.target.name](self)
+            self.leave()
+
+    def leave(self):
+        """ESC back to the title and ESC again: the process ends as a player ends it, so
+        that in a sanitizer build the leak check at exit runs too."""
+        if self.game.caption() != TITLE_CAPTION:
+            self.back_to_title()
+        self.game.press("Escape", lambda: not self.game.alive(), what="ESC to end the game")
+        status = self.game.wait_exit()
+        lines = self.game.stderr_lines()
+        if status != 0:
+            raise AssertionError("status %s at ESC; lines %r" % (status, lines))
+        self.check_lines(lines)
+
+    # --- a file the game must refuse ---
+
+    def reach_failure(self):
+        """Takes the game up to where the file is first needed."""
+        stage = self.case.target.stage
+        if stage == TITLE:
+            return
+        self.wait_title()
+        if stage == GAME:
+            self.game.press("Return", lambda: not self.game.alive(),
+                            what="the game to stop at RETURN")
+        else:
+            self.game.start_game()
+            let_the_ball_through(self.game)
+
+    def check_failure(self):
+        status = self.game.wait_exit(DEATH_SECONDS)
+        lines = self.game.stderr_lines()
+        target = self.case.target
+        if status != target.status or not lines or lines[-1] != target.line:
+            raise AssertionError("status %s and lines %r; wanted status %d and last line %r" %
+                                 (status, lines, target.status, target.line))
+        self.check_lines(lines[:-1])
+
+    def check_lines(self, lines):
+        libpng = self.case.libpng
+        others = [line for line in lines if not (libpng and line.startswith(LIBPNG_LINES))]
+        if others:
+            raise AssertionError("the game wrote %r" % lines)
+
+    # --- steps of play ---
+
+    def wait_title(self, timeout=START_SECONDS):
+        self.game.wait_title(timeout)
+        self.check_lines(self.game.stderr_lines())
+
+    def see(self, shows, what, timeout=SHOW_SECONDS):
+        self.game.wait_screen(shows, timeout, what)
+
+    def start(self):
+        self.wait_title()
+        self.game.start_game()
+
+    def back_to_title(self):
+        self.game.press("Escape", lambda: self.game.caption_if(lambda c: c == TITLE_CAPTION),
+                        what="ESC to bring the title back")
+
+    def see_a_ball(self):
+        def ball():
+            self.game.fail_if_exited("a ball")
+            return scenes.ball_side(self.game.screenshot())
+        wait_for(ball, SHOW_SECONDS, "a ball in play")
+
+    def die(self, shows_death):
+        let_the_ball_through(self.game)
+        self.see(shows_death, "the death picture", DEATH_SECONDS)
+        self.wait_title(DEATH_SECONDS)
+
+
+# --- each file, used: the proof that the game went past it ---
+
+def title_picture(run):
+    run.wait_title()
+    run.see(lambda shot: expected_screen.shows_title(shot, run.case.looks), "the title picture")
+
+
+def background(run):
+    run.start()
+    run.see(lambda shot: expected_screen.shows_background(shot, run.case.looks),
+            "the background")
+
+
+def fighter_sheet(run):
+    run.start()
+    run.see(lambda shot: expected_screen.shows_fighter(shot, run.case.looks), "the fighter")
+
+
+def ball_pictures(run):
+    run.start()
+    run.see_a_ball()
+
+
+def death_picture(run):
+    run.start()
+    run.die(lambda shot: expected_screen.shows_death(shot, run.case.looks))
+
+
+def title_sound(run):
+    # Loaded and played at every entry of the title screen: the second one too.
+    run.wait_title()
+    run.see(scenes.shows_title, "the title picture")
+    run.game.start_game()
+    run.back_to_title()
+    run.see(scenes.shows_title, "the title again")
+
+
+def level_music(run):
+    run.start()
+    run.see(lambda shot: scenes.shows_fighter(shot, scenes.MIDDLE, scenes.RIGHT),
+            "the game going on")
+    run.back_to_title()
+
+
+def death_sound(run):
+    run.start()
+    run.die(scenes.shows_death)
+
+
+USE = {
+    "title picture": title_picture,
+    "background": background,
+    "fighter sheet": fighter_sheet,
+    "ball pictures": ball_pictures,
+    "death picture": death_picture,
+    "title sound": title_sound,
+    "level music": level_music,
+    "hit sound": ball_pictures,  # loaded with each ball's picture, as it is launched
+    "death sound": death_sound,
+}

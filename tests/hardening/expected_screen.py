@@ -1,0 +1,67 @@
+"""What the window should show when one picture is replaced by another that looks a given
+way (an RGBA array), everything else being the committed Medias."""
+
+import functools
+
+import numpy
+from PIL import Image
+
+import pictures
+import scenes
+from pictures import as_array, different_fraction
+
+FIGHTER_CELL = (0, 0) + scenes.CELL  # standing, facing right: how every game begins
+DEATH_CELL = (0, 0, 156, 32)
+
+
+def window_of(looks):
+    """A picture stretched over the whole window, as the title and background are."""
+    picture = Image.fromarray(looks[:, :, :3])
+    if picture.size != pictures.WINDOW:
+        picture = picture.resize(pictures.WINDOW, Image.BILINEAR)
+    return numpy.asarray(picture, dtype=numpy.int16)
+
+
+def with_cell(scene, looks, cell, at):
+    """scene with one cell of a sheet drawn at `at`, where it is opaque enough."""
+    x, y, w, h = cell
+    piece = looks[y:y + h, x:x + w].astype(numpy.int16)
+    drawn = piece[:, :, 3] >= pictures.ALPHA_DRAWN
+    out = scene.copy()
+    left, top = at
+    target = out[top:top + h, left:left + w]
+    target[drawn] = piece[:, :, :3][drawn]
+    return out
+
+
+@functools.lru_cache(maxsize=None)
+def committed(path):
+    return numpy.asarray(Image.open(pictures.media(path)).convert("RGBA"))
+
+
+def shows_title(shot, looks):
+    return different_fraction(as_array(shot), window_of(looks)) <= scenes.MOSTLY_SAME
+
+
+def shows_playfield(shot, background, sheet):
+    """The background over the sky, and the fighter standing on it in his place."""
+    expected = with_cell(background, sheet, FIGHTER_CELL, scenes.FIGHTER_AT)
+    shown = as_array(shot)
+    return (different_fraction(shown, expected, scenes.FIGHTER_BOX) <= scenes.MOSTLY_SAME and
+            different_fraction(shown, background, scenes.SKY_BOX) <= scenes.MOSTLY_SAME)
+
+
+def shows_background(shot, looks):
+    return shows_playfield(shot, window_of(looks), committed(scenes.SHEET))
+
+
+def shows_fighter(shot, looks):
+    return shows_playfield(shot, scenes.background(), looks)
+
+
+def shows_death(shot, looks):
+    expected = with_cell(scenes.background(), looks, DEATH_CELL, scenes.DEATH_AT)
+    shown = as_array(shot)
+    return (different_fraction(shown, expected, scenes.DEATH_BOX) <= scenes.MOSTLY_SAME and
+            different_fraction(shown, scenes.background(), scenes.EMPTY_STAND_BOX) <=
+            scenes.MOSTLY_SAME)
