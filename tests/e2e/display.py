@@ -7,6 +7,7 @@ import subprocess
 
 from PIL import ImageGrab
 
+from children import dies_with_parent
 from waiting import wait_for
 
 SCREEN = "800x600x24"  # larger than the game's window, so a wrong size would show
@@ -32,7 +33,7 @@ class Display:
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
              "-nocursor", "-noreset"],
             pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
+            stderr=subprocess.DEVNULL, preexec_fn=dies_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()

@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 
 import settings
+from children import dies_with_parent
 from display import Display
 from waiting import wait_for
 
@@ -68,14 +69,16 @@ class Game:
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen([settings.binary], cwd=self.folder, env=env,
                                             stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr)
+                                            stdout=subprocess.DEVNULL, stderr=stderr,
+                                            preexec_fn=dies_with_parent)
 
     def start_watcher(self):
         self.watcher_path = os.path.join(self.folder, "windows.txt")
         with open(self.watcher_path, "wb") as out:
             self.watcher = subprocess.Popen([settings.helper("watch_windows")],
                                             env=self.display.environment(),
-                                            stdin=subprocess.DEVNULL, stdout=out)
+                                            stdin=subprocess.DEVNULL, stdout=out,
+                                            preexec_fn=dies_with_parent)
         wait_for(lambda: "ready" in self.window_report(), START_SECONDS, "watch_windows")
 
     def window_report(self):

@@ -5,6 +5,7 @@ TEST is a unittest name, such as test_keys or test_exits.TitleMedia."""
 
 import argparse
 import os
+import signal
 import sys
 import unittest
 
@@ -12,7 +13,7 @@ import settings
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(usage=__doc__.splitlines()[2][len("usage: "):])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--medias", required=True)
     parser.add_argument("--helpers", required=True)
@@ -21,6 +22,8 @@ def main():
     settings.binary = os.path.abspath(args.binary)
     settings.medias = os.path.abspath(args.medias)
     settings.helpers = os.path.abspath(args.helpers)
+    # A terminated run still stops its games and servers on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     unittest.main(module=None, argv=[sys.argv[0], "-v"] + args.tests)
 
 
