@@ -56,7 +56,7 @@ int Planner::search(int frame, int from, const World& world) {
         return Survives;
     }
     if (nodes >= budget) {
-        // Out of time: the deepest path seen stands in for the best one.
+        // Out of steps: the deepest path seen stands in for the best one.
         cut = true;
         if (frame > bestFrame) {
             bestFrame = frame;
