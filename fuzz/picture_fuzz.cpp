@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
     if (surface == nullptr)
         return 0;
-    if (surface->w > 0 && surface->h > 0 && surface->w <= LargestSide &&
-        surface->h <= LargestSide) {
+    if (surfaceReadable(surface) && surface->w <= LargestSide && surface->h <= LargestSide) {
         for (GLenum format : {GLenum(GL_RGB), GLenum(GL_RGBA)}) {
             std::vector<Uint8> scratch;
             const Uint8* pixels =

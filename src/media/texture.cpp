@@ -44,7 +44,7 @@ GLuint loadTexture(const std::string& path, GLenum format, const std::string& me
     // A picture the driver cannot hold would leave an empty texture behind.
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (surface->w <= 0 || surface->h <= 0 ||
+    if (!surfaceReadable(surface) ||
         (maxSize > 0 && (surface->w > maxSize || surface->h > maxSize)))
         fail(message, ExitPictureFailed);
 

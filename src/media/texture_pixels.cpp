@@ -71,8 +71,13 @@ void convertPixels(SDL_Surface* surface, int bytesPerPixel, std::vector<Uint8>& 
         for (int px = 0; px < surface->w; ++px) {
             const Uint32 pixel = pixelAt(surface, px, py);
             Uint8* texel = row + px * bytesPerPixel;
-            Uint8 alpha = 0;
-            SDL_GetRGBA(pixel, surface->format, &texel[0], &texel[1], &texel[2], &alpha);
+            Uint8 alpha = SDL_ALPHA_OPAQUE;
+            const SDL_Palette* palette = surface->format->palette;
+            if (palette == nullptr)
+                SDL_GetRGBA(pixel, surface->format, &texel[0], &texel[1], &texel[2], &alpha);
+            else if (pixel < Uint32(palette->ncolors))
+                SDL_GetRGB(pixel, surface->format, &texel[0], &texel[1], &texel[2]);
+            // else an index past a damaged file's palette: left black
             if (bytesPerPixel == 4)
                 texel[3] = keyed && pixel == key ? 0 : alpha;
         }
@@ -81,6 +86,18 @@ void convertPixels(SDL_Surface* surface, int bytesPerPixel, std::vector<Uint8>& 
 }
 
 } // namespace
+
+bool surfaceReadable(const SDL_Surface* surface) {
+    if (surface == nullptr || surface->pixels == nullptr || surface->w <= 0 || surface->h <= 0)
+        return false;
+    const SDL_PixelFormat* f = surface->format;
+    if (f == nullptr || f->BytesPerPixel < 1 || f->BytesPerPixel > 4 || f->BitsPerPixel < 1 ||
+        f->BitsPerPixel > 8 * f->BytesPerPixel)
+        return false;
+    if (f->BytesPerPixel == 1 && f->palette == nullptr)
+        return false;
+    return surface->pitch >= surface->w * f->BytesPerPixel;
+}
 
 const void* texturePixels(SDL_Surface* surface, GLenum format, std::vector<Uint8>& scratch) {
     const int bytesPerPixel = format == GL_RGBA ? 4 : 3;

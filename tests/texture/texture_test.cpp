@@ -130,7 +130,7 @@ TEST_F(TextureTest, UnreadablePicturesEndWithTheCallersLine) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     std::vector<std::string> files = {"no_such_file.png", "garbage.png", "truncated.png",
-                                      "overlong_chunk.png"};
+                                      "overlong_chunk.png", "no_pixel_format.bmp"};
     if (maxSize < 16385)
         files.push_back("too_wide.png"); // larger than the driver can hold
     for (const std::string& file : files) {
