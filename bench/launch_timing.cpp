@@ -22,14 +22,16 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds each call of work took; undo runs after each, untimed.
+// Milliseconds each call of work took (by clock, or of this thread's CPU time); undo runs
+// after each, untimed.
 std::vector<double> timeEach(int count, const std::function<void()>& work,
-                             const std::function<void()>& undo) {
+                             const std::function<void()>& undo, bool cpu = false) {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) {
-        const std::int64_t start = monotonicNs();
+        const std::int64_t start = cpu ? threadCpuNs() : monotonicNs();
         work();
-        times.push_back(static_cast<double>(monotonicNs() - start) / NsPerMs);
+        const std::int64_t end = cpu ? threadCpuNs() : monotonicNs();
+        times.push_back(static_cast<double>(end - start) / NsPerMs);
         undo();
     }
     return times;
@@ -42,6 +44,9 @@ void timeLaunches(int count, std::FILE* out) {
         return;
     const std::vector<double> launches = timeEach(
         count, [] { spawnBall(0.0f); }, [] { clearBalls(); });
+    // On a busy machine the clock also counts the time spent waiting for a processor.
+    const std::vector<double> launchesCpu = timeEach(
+        count, [] { spawnBall(0.0f); }, [] { clearBalls(); }, true);
     std::vector<double> releases;
     for (int i = 0; i < count; ++i) {
         spawnBall(0.0f);
@@ -65,6 +70,7 @@ void timeLaunches(int count, std::FILE* out) {
     std::fprintf(out, "launches_timed: %d\n", count);
     std::fprintf(out, "launch_median_ms: %.3f\n", median(launches));
     std::fprintf(out, "launch_max_ms: %.3f\n", *std::max_element(launches.begin(), launches.end()));
+    std::fprintf(out, "launch_cpu_median_ms: %.3f\n", median(launchesCpu));
     std::fprintf(out, "launch_picture_median_ms: %.3f\n", median(pictures));
     std::fprintf(out, "launch_picture_decode_median_ms: %.3f\n", median(decodes));
     std::fprintf(out, "launch_sound_median_ms: %.3f\n", median(sounds));

@@ -40,6 +40,10 @@ std::int64_t monotonicNs() {
     return clockNs(CLOCK_MONOTONIC);
 }
 
+std::int64_t threadCpuNs() {
+    return clockNs(CLOCK_THREAD_CPUTIME_ID);
+}
+
 double processCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -3,6 +3,8 @@
 
 // Monotonic clock, nanoseconds.
 std::int64_t monotonicNs();
+// CPU time of the calling thread, nanoseconds.
+std::int64_t threadCpuNs();
 // User + system CPU time of the whole process (every thread), seconds.
 double processCpuSeconds();
 // Largest resident set the process has had, KB.

@@ -75,7 +75,8 @@ done
 echo "game_startup_ms: $game_startup"
 echo "floor_startup_ms: $floor_startup"
 echo "ratio_startup_ms: $(ratio "$game_startup" "$floor_startup")"
-for name in launch_frames launch_frame_max_ms launch_median_ms launch_max_ms release_median_ms \
+for name in launch_frames launch_frame_max_ms launch_median_ms launch_max_ms launch_cpu_median_ms \
+    launch_picture_median_ms launch_picture_decode_median_ms launch_sound_median_ms release_median_ms \
     rss_at_30s_of_game_kb rss_at_end_kb; do
     echo "game_$name: $(figure "$work/game" $name)"
 done
