@@ -2,30 +2,46 @@
 uses the file, then must either go on past it (the picture on the screen, the sound
 loaded and the game going on) or stop with the file's line and status."""
 
+import os
+import tempfile
+
 import expected_screen
+import recording
 import scenes
 from game import START_SECONDS, TITLE_CAPTION, Game
 from media_cases import GAME, TITLE
 from playing import let_the_ball_through
 from waiting import wait_for
 
-SHOW_SECONDS = 5
+SHOW_SECONDS = 10
 DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
 # libpng reports what it finds wrong in a picture on the standard error stream itself,
 # before the game's own line; a player never sees either. Where a case allows it, only
 # such lines may come besides the game's.
 LIBPNG_LINES = ("libpng warning: ", "libpng error: ")
+# Music that loads is also heard: SDL's disk driver records what the game plays.
+RECORDED = {"level music"}
+TITLE_SOUND_SECONDS = 15  # for the title sound to have played out
+QUIET_TAIL = 0.3  # seconds of silence that tell it has
+MUSIC_HEARD = (0.4, 1.0)  # seconds into a game: past the loop point of the shortest cut
 
 
 def run(case):
-    with Game(case.changes) as game:
-        CaseRun(game, case).run()
+    if case.fails or case.target.name not in RECORDED:
+        with Game(case.changes) as game:
+            CaseRun(game, case).run()
+        return
+    with tempfile.TemporaryDirectory(prefix="zorvan-hardening-") as folder:
+        played = os.path.join(folder, "played.raw")
+        with Game(case.changes, env=recording.environment(played)) as game:
+            CaseRun(game, case, played).run()
 
 
 class CaseRun:
-    def __init__(self, game, case):
+    def __init__(self, game, case, played=None):
         self.game = game
         self.case = case
+        self.played = played  # the recording of what the game plays, if any
 
     def run(self):
         if self.case.fails:
@@ -72,6 +88,8 @@ class CaseRun:
         self.check_lines(lines[:-1])
 
     def check_lines(self, lines):
+        if self.played is not None:
+            lines = recording.game_lines(lines)
         libpng = self.case.libpng
         others = [line for line in lines if not (libpng and line.startswith(LIBPNG_LINES))]
         if others:
@@ -99,6 +117,24 @@ class CaseRun:
             self.game.fail_if_exited("a ball")
             return scenes.ball_side(self.game.screenshot())
         wait_for(ball, SHOW_SECONDS, "a ball in play")
+
+    def recorded_past(self, start, seconds, what):
+        """Waits until the recording holds `seconds` more from byte `start` on."""
+        def recorded():
+            self.game.fail_if_exited(what)
+            return recording.recorded_bytes(self.played) >= start + \
+                recording.seconds_to_bytes(seconds)
+        wait_for(recorded, SHOW_SECONDS, what)
+
+    def wait_title_sound_over(self):
+        """So that only the music plays once the game starts."""
+        def quiet():
+            self.game.fail_if_exited("the title sound to end")
+            end = recording.recorded_bytes(self.played)
+            tail = recording.seconds_to_bytes(QUIET_TAIL)
+            return end > tail and recording.is_loud(recording.read(self.played)) and \
+                not recording.is_loud(recording.read(self.played, end - tail))
+        wait_for(quiet, TITLE_SOUND_SECONDS, "the title sound to end")
 
     def die(self, shows_death):
         let_the_ball_through(self.game)
@@ -144,9 +180,19 @@ def title_sound(run):
 
 
 def level_music(run):
-    run.start()
+    run.wait_title()
+    run.wait_title_sound_over()
+    run.game.start_game()
+    start = recording.recorded_bytes(run.played)
     run.see(lambda shot: scenes.shows_fighter(shot, scenes.MIDDLE, scenes.RIGHT),
             "the game going on")
+    # Still playing once it has come to its end (a cut one) and started again.
+    first, last = MUSIC_HEARD
+    run.recorded_past(start, last, "%.1f s of the game's sound" % last)
+    heard = recording.read(run.played, start + recording.seconds_to_bytes(first),
+                           start + recording.seconds_to_bytes(last))
+    if not recording.is_loud(heard):
+        raise AssertionError("silence %.1f to %.1f s into the game" % MUSIC_HEARD)
     run.back_to_title()
 
 

@@ -13,6 +13,7 @@ import png_file
 SEED = 20240611  # the same "random" files every run
 TOO_WIDE = 16385  # one more than the largest texture Mesa's drivers make
 TAG_PADDING = 256
+SHORT_CUT = 5003  # bytes: about 0.3 s at 128 kbit/s, ending inside a frame
 FLIPPED_AT = 40  # bytes into the first pixel chunk: past zlib's header, in every picture
 
 
@@ -121,6 +122,12 @@ def too_wide(wants_alpha):
 
 
 # --- sounds ---
+
+def cut_short(data):
+    """The first 0.3 s or so, cut inside a frame (a third of a shorter file): music this
+    short loops several times before a ball can reach the fighter."""
+    return data[:min(SHORT_CUT, len(data) // 3)]
+
 
 def id3_tag_only():
     """An ID3v2.3 tag with a title and padding, and not one audio frame after it."""

@@ -75,6 +75,7 @@ SOUND_DAMAGES = [
     ("zero bytes", lambda data: b"", True),
     # Whole MPEG frames up to the cut: what is there plays.
     ("cut in half", damaged_media.half, False),
+    ("cut short inside a frame", damaged_media.cut_short, False),
     ("random bytes", lambda data: damaged_media.random_bytes(len(data)), True),
     ("a PNG", lambda data: read_media("Sprites/Die.png"), True),
     ("only an ID3 tag", lambda data: damaged_media.id3_tag_only(), True),
