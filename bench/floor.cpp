@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
         std::snprintf(caption, sizeof caption, "Zorvan ; FPS : %d ; Score : %i", FrameRate,
                       static_cast<int>(frame % 1000));
         SDL_WM_SetCaption(caption, NULL);
+        log.waitStarts();
         SDL_framerateDelay(&clock);
+        log.waitEnds();
         SDL_GL_SwapBuffers();
         log.frameShown(true, 0);
     }

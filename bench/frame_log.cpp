@@ -38,10 +38,14 @@ void FrameLog::frameShown(bool counted, int launches) {
         stretchStartCpu = cpu;
     } else {
         const double interval = static_cast<double>(now - lastNs) / NsPerMs;
+        const bool waited = waitStartNs >= lastNs && waitEndNs >= waitStartNs;
+        const double wait = waited ? static_cast<double>(waitEndNs - waitStartNs) / NsPerMs : 0;
         intervalsMs.push_back(interval);
+        busyMs.push_back(interval - wait);
         if (launches > 0) {
             ++launchFrames;
             worstLaunchFrameMs = std::max(worstLaunchFrameMs, interval);
+            worstLaunchBusyMs = std::max(worstLaunchBusyMs, interval - wait);
         }
     }
     lastNs = now;
@@ -68,9 +72,13 @@ void FrameLog::print(std::FILE* out, bool withLaunches) {
     std::fprintf(out, "interval_p50_ms: %.2f\n", percentile(intervalsMs, 0.50));
     std::fprintf(out, "interval_p99_ms: %.2f\n", percentile(intervalsMs, 0.99));
     std::fprintf(out, "interval_max_ms: %.2f\n", maxMs);
+    std::fprintf(out, "busy_p50_ms: %.2f\n", percentile(busyMs, 0.50));
+    std::fprintf(out, "busy_p99_ms: %.2f\n", percentile(busyMs, 0.99));
+    std::fprintf(out, "busy_max_ms: %.2f\n", percentile(busyMs, 1.0));
     if (withLaunches) {
         std::fprintf(out, "launch_frames: %ld\n", launchFrames);
         std::fprintf(out, "launch_frame_max_ms: %.2f\n", worstLaunchFrameMs);
+        std::fprintf(out, "launch_frame_busy_max_ms: %.2f\n", worstLaunchBusyMs);
     }
     std::fprintf(out, "cpu_s_per_s: %.4f\n", playedS > 0 ? playedCpu / playedS : 0);
     std::fprintf(out, "peak_rss_kb: %ld\n", peakRssKb());

@@ -65,7 +65,8 @@ game_startup=$(for i in $(seq "$startups"); do figure "$work/game-start-$i" star
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f\n", a / b }'; }
 
 echo "bench_seconds: $seconds"
-for name in fps interval_p50_ms interval_p99_ms interval_max_ms cpu_s_per_s peak_rss_kb; do
+for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p50_ms busy_p99_ms busy_max_ms \
+    cpu_s_per_s peak_rss_kb; do
     game=$(figure "$work/game" $name)
     floor_value=$(figure "$work/floor" $name)
     echo "game_$name: $game"
@@ -75,7 +76,7 @@ done
 echo "game_startup_ms: $game_startup"
 echo "floor_startup_ms: $floor_startup"
 echo "ratio_startup_ms: $(ratio "$game_startup" "$floor_startup")"
-for name in launch_frames launch_frame_max_ms launch_median_ms launch_max_ms launch_cpu_median_ms \
+for name in launch_frames launch_frame_max_ms launch_frame_busy_max_ms launch_median_ms launch_max_ms launch_cpu_median_ms \
     launch_picture_median_ms launch_picture_decode_median_ms launch_sound_median_ms release_median_ms \
     rss_at_30s_of_game_kb rss_at_end_kb; do
     echo "game_$name: $(figure "$work/game" $name)"

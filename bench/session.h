@@ -16,6 +16,9 @@ class Session {
     void beforeEvents();
     // Just after each buffer swap.
     void frameShown();
+    // Around each wait for the frame clock.
+    void frameWaitStarts() { frames.waitStarts(); }
+    void frameWaitEnds() { frames.waitEnds(); }
     const Options& settings() const { return options; }
     GameClock clock;
 

@@ -37,7 +37,10 @@ Uint32 __wrap_SDL_GetTicks() {
 }
 
 Uint32 __wrap_SDL_framerateDelay(FPSmanager* manager) {
-    return session->clock.wait(manager);
+    session->frameWaitStarts();
+    const Uint32 waited = session->clock.wait(manager);
+    session->frameWaitEnds();
+    return waited;
 }
 
 } // extern "C"
