@@ -30,7 +30,9 @@ std::vector<SDLKey> ScriptedPlayer::keysForNextPass() {
     mostBalls = std::max(mostBalls, balls.size());
     switch (plan.end) {
     case EndByEscape:
-        return pass == plan.escapeFrame ? std::vector<SDLKey>{SDLK_ESCAPE} : std::vector<SDLKey>{};
+        if (pass == plan.escapeFrame)
+            return {SDLK_ESCAPE};
+        return {};
     case EndByDeath:
         // He starts facing right, his back to a ball from the left; one from the right
         // comes at his front and could be parried, so he turns round.
