@@ -26,8 +26,9 @@ expect() {
     fi
 }
 number='[0-9]+(\.[0-9]+)?'
-for name in fps interval_p50_ms interval_p99_ms interval_max_ms launch_frame_max_ms cpu_s_per_s \
-    peak_rss_kb startup_ms launch_median_ms launch_max_ms release_median_ms score_best; do
+for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p99_ms launch_frame_max_ms \
+    launch_frame_busy_max_ms cpu_s_per_s peak_rss_kb startup_ms launch_median_ms launch_max_ms \
+    launch_cpu_median_ms launch_sound_median_ms release_median_ms score_best; do
     expect "$name: $number"
 done
 expect "games: 1"
