@@ -1,30 +1,7 @@
 #include "contact.h"
 
+#include "actors/parry.h"
 #include "actors/roster.h"
-
-namespace {
-
-const int BodyInset = 30; // the body is the reach less 30 pixels on each side
-
-bool guardCovers(Guard guard, int by, int fy) {
-    switch (guard) {
-    case GuardMiddle:
-        return by > fy + 20 && by < fy + 90;
-    case GuardLow:
-        return by > fy + 60;
-    case GuardHigh:
-        return by < fy + 55;
-    }
-    return false;
-}
-
-// Only the way the ball travels counts, not the side of him it is on.
-bool atFront(const Ball& ball, Facing facing) {
-    return (facing == FacingRight && ball.direction == -1) ||
-           (facing == FacingLeft && ball.direction == 1);
-}
-
-} // namespace
 
 bool inReach(const Ball& ball, const Stand& stand) {
     const int bx = static_cast<int>(ball.x);
@@ -36,7 +13,8 @@ Contact contactOf(const Ball& ball, const Stand& stand, Pose pose) {
     const int by = static_cast<int>(ball.y);
     if (bx < stand.x + stand.width - BodyInset && bx + ball.width > stand.x + BodyInset)
         return Contact::Death;
-    if (inReach(ball, stand) && atFront(ball, pose.facing) && guardCovers(pose.guard, by, stand.y))
+    if (inReach(ball, stand) && comesAtFront(ball.direction, pose.facing) &&
+        guardCovers(pose.guard, by, stand.y))
         return Contact::Parry;
     return Contact::None;
 }

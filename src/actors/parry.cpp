@@ -9,31 +9,27 @@
 
 namespace {
 
-const int BodyInset = 30; // the body is the reach less 30 pixels on each side
 const Uint32 DeathMilliseconds = 3000;
 const int DeathX = 255;
 const int DeathY = 435;
 
-// Is the ball's top edge by inside the window the guard covers?
-bool guardCovers(Guard guard, int by, int fy) {
+} // namespace
+
+bool guardCovers(Guard guard, int ballTop, int fighterTop) {
     switch (guard) {
     case GuardMiddle:
-        return by > fy + 20 && by < fy + 90;
+        return ballTop > fighterTop + 20 && ballTop < fighterTop + 90;
     case GuardLow:
-        return by > fy + 60;
+        return ballTop > fighterTop + 60;
     case GuardHigh:
-        return by < fy + 55;
+        return ballTop < fighterTop + 55;
     }
     return false;
 }
 
-// Only the way the ball travels counts, not the side it is on.
-bool comesAtFront(const Ball& ball) {
-    return (player.facing == FacingRight && ball.direction == -1) ||
-           (player.facing == FacingLeft && ball.direction == 1);
+bool comesAtFront(int direction, Facing facing) {
+    return (facing == FacingRight && direction == -1) || (facing == FacingLeft && direction == 1);
 }
-
-} // namespace
 
 bool checkBall() {
     Ball& ball = **ballCursor;
@@ -49,7 +45,8 @@ bool checkBall() {
         return true;
     }
     const bool inReach = bx < fx + fw && bx + bw > fx;
-    if (!inReach || !comesAtFront(ball) || !guardCovers(player.guard, by, player.y))
+    if (!inReach || !comesAtFront(ball.direction, player.facing) ||
+        !guardCovers(player.guard, by, player.y))
         return false;
     ball.rebound();
     ++score;
