@@ -73,7 +73,7 @@ HARMLESS_DAMAGE = [
 # Sounds: (name, bytes from the file's own bytes, whether the game must refuse it).
 SOUND_DAMAGES = [
     ("zero bytes", lambda data: b"", True),
-    # Whole MPEG frames up to the cut: what is there plays.
+    # Every whole MPEG frame before the cut is still sound: what is there plays.
     ("cut in half", damaged_media.half, False),
     ("cut short inside a frame", damaged_media.cut_short, False),
     ("random bytes", lambda data: damaged_media.random_bytes(len(data)), True),
