@@ -1,5 +1,7 @@
 #include "resident_memory.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <unistd.h>
@@ -15,4 +17,14 @@ long residentKb() {
 
 long heapInUseKb() {
     return static_cast<long>(mallinfo2().uordblks / 1024);
+}
+
+bool residentMemoryTells() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    // valgrind preloads its own helpers into the program it runs.
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload == nullptr || std::strstr(preload, "vgpreload") == nullptr;
+#endif
 }

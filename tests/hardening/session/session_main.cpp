@@ -45,13 +45,6 @@ const std::size_t StreamPeak = StreamsBetweenGames;
 // Generous: room for the heap's and the driver's own caches to settle, far below what a
 // texture, sample or stream lost per game would cost over 200 games.
 const long ResidentGrowthLimitKb = 24 * 1024;
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer holds freed memory back (its quarantine): resident memory tells
-// nothing there, and LeakSanitizer checks at exit instead.
-const bool ResidentMemoryTells = false;
-#else
-const bool ResidentMemoryTells = true;
-#endif
 
 const int FighterY = 300;
 const int DeathY = 435;
@@ -180,7 +173,8 @@ int main(int argc, char** argv) {
     expectPeak("streams", streams, StreamPeak);
     if (scriptedPlayer.mostBalls > MaxBalls)
         sessionFailed(std::to_string(scriptedPlayer.mostBalls) + " balls at once");
-    if (ResidentMemoryTells && growth > ResidentGrowthLimitKb)
+    // Where it tells nothing, LeakSanitizer or valgrind itself looks for leaks.
+    if (residentMemoryTells() && growth > ResidentGrowthLimitKb)
         sessionFailed("resident memory grew by " + std::to_string(growth) + " KB");
 
     // ESC on the title: the process ends through the game's own exit.
