@@ -4,6 +4,7 @@ and none crashes, hangs or trips a sanitizer (whose reports would show on the st
 error stream and in the status). Cases run side by side, each game on its own Xvfb."""
 
 import concurrent.futures
+import os
 import sys
 import time
 import traceback
@@ -12,7 +13,9 @@ import unittest
 import case_runner
 import media_cases
 
-POOL = 4  # games at once: each is a game and an Xvfb
+# Games at once, each a game and an Xvfb: up to four, but no more than half the cores,
+# or a slow machine takes screenshots too late to see the three-second death picture.
+POOL = max(1, min(4, len(os.sched_getaffinity(0)) // 2))
 
 
 def outcome(case):
