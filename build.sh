@@ -22,10 +22,12 @@ run)
     exec "./$build_dir/zorvan"
     ;;
 test)
-    # A virtual display and a silent audio driver, so that CI needs neither.
+    # A virtual display and a silent audio driver, so that CI needs neither. -noreset: a
+    # server that resets when its last client leaves drops a client connecting meanwhile,
+    # and the tests come and go on this display in parallel.
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     run_suite() {
-        xvfb-run -a -s "-screen 0 1024x768x24" \
+        xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
             ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
     }
     run_suite "$build_dir"

@@ -1,7 +1,9 @@
 """A private X display for one test, and the game's window on it, driven as a player would.
 
 Each test starts its own Xvfb (-displayfd picks a free display), so tests that run in
-parallel never share a screen or the keyboard focus."""
+parallel never share a screen or the keyboard focus. -noreset: a server that resets when its
+last client leaves (here, xdotool looking for the window) drops a client that is connecting
+at that moment, such as the game starting."""
 
 import io
 import os
@@ -34,7 +36,8 @@ class Display:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
