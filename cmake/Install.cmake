@@ -18,6 +18,28 @@ configure_file(${packaging}/zorvan.metainfo.xml.in
                ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${packaging}/zorvan.6.in ${generated}/zorvan.6 @ONLY)
 
+# The release notes' newest entry names the version being built.
+file(STRINGS ${packaging}/changelog newest_entry LIMIT_COUNT 1)
+if(NOT newest_entry MATCHES "^zorvan \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${newest_entry}\": add an entry "
+                      "for ${PROJECT_VERSION} on top")
+endif()
+
+# Man pages and the changelog are installed compressed, as Debian's policy asks; -n leaves
+# the name and time out, so that the same sources give the same files.
+foreach(page zorvan.6 changelog)
+  if(page STREQUAL "changelog")
+    set(plain ${packaging}/changelog)
+  else()
+    set(plain ${generated}/${page})
+  endif()
+  add_custom_command(OUTPUT ${generated}/${page}.gz
+                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${plain} ${generated}/${page}.gz
+                     DEPENDS ${plain} VERBATIM)
+  list(APPEND compressed ${generated}/${page}.gz)
+endforeach()
+add_custom_target(zorvan_compressed_docs ALL DEPENDS ${compressed})
+
 install(TARGETS zorvan RUNTIME DESTINATION ${ZORVAN_INSTALL_GAMEDIR} COMPONENT game)
 install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR} COMPONENT game)
 
@@ -25,8 +47,9 @@ install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR} C
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Medias
         DESTINATION ${ZORVAN_INSTALL_GAMEDATADIR} COMPONENT game
         FILES_MATCHING PATTERN "*.png" PATTERN "*.mp3")
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-        COMPONENT game)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${packaging}/copyright
+              ${generated}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/Medias/LICENSE)
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/Medias/LICENSE
           DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.Medias COMPONENT game)
@@ -36,7 +59,8 @@ install(FILES ${generated}/${ZORVAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${generated}/${ZORVAN_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
-install(FILES ${generated}/zorvan.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+install(FILES ${generated}/zorvan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+        COMPONENT game)
 
 # Icons come from tools/media/make_icons.py and are kept in the repo, one per size.
 foreach(size ${ZORVAN_ICON_SIZES})
@@ -53,11 +77,12 @@ set(CPACK_PACKAGE_VENDOR "The Zorvan developers")
 set(CPACK_PACKAGE_CONTACT "The Zorvan developers <zorvan@users.noreply.invalid>" CACHE STRING
     "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: a karate fighter parries hopping balls")
+# Lines under 80 characters: dpkg shows the description as it stands.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "A karate fighter stands near the bottom of the screen. Balls hop in from both sides, "
-    "spinning as they go; turn him and change his guard (low, middle or high) to send "
-    "them back. One ball that gets through ends the game, and every ten seconds the game "
-    "gets harder.")
+    "A karate fighter stands near the bottom of the screen. Balls hop in from\n"
+    "both sides, spinning as they go; turn him and change his guard (low,\n"
+    "middle or high) to send them back. One ball that gets through ends the\n"
+    "game, and every ten seconds the game gets harder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

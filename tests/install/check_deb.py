@@ -84,6 +84,9 @@ def check_control(deb, args):
     summary, _, long_text = fields["Description"].partition("\n")
     if not summary or not long_text.strip():
         raise AssertionError(f"the package needs a summary and a longer text: {long_text!r}")
+    too_long = [line for line in fields["Description"].splitlines() if len(line) > 79]
+    if too_long:
+        raise AssertionError(f"description lines wider than 79 characters: {too_long}")
 
     groups = parse_depends(fields["Depends"])
     named = {name for group in groups for name, _, _ in group}

@@ -88,7 +88,7 @@ def check_validators(prefix, args):
 
     # man's own lint: groff writes every warning about the page to stderr.
     env = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
-    page = os.path.join(prefix, args.mandir, "man6", "zorvan.6")
+    page = os.path.join(prefix, args.mandir, "man6", "zorvan.6.gz")
     done = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
                           env=env, capture_output=True, text=True)
     if done.returncode != 0 or done.stderr.strip():

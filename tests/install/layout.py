@@ -32,8 +32,10 @@ def expected_files(args):
         f"{args.game_dir}/zorvan",
         f"{args.datarootdir}/applications/{args.app_id}.desktop",
         f"{args.datarootdir}/metainfo/{args.app_id}.metainfo.xml",
-        f"{args.mandir}/man6/zorvan.6",
+        f"{args.mandir}/man6/zorvan.6.gz",
         f"{args.docdir}/LICENSE",
+        f"{args.docdir}/copyright",
+        f"{args.docdir}/changelog.gz",
     }
     if os.path.exists(os.path.join(args.source, "Medias", "LICENSE")):
         files.add(f"{args.docdir}/LICENSE.Medias")
