@@ -11,9 +11,9 @@ packages=(
     # run and test without a display or a sound card
     xvfb xauth xdotool x11-utils x11-apps libx11-dev libgl1-mesa-dri sox libsox-fmt-mp3 imagemagick
     # regenerate and check the media
-    python3 python3-pil python3-numpy lame fonts-dejavu-core
+    python3 python3-pil python3-numpy lame fonts-dejavu-core fonts-dejavu-extra
     # check the install and the Debian package; the game on sdl12-compat as well
-    desktop-file-utils appstream man-db dpkg-dev libsdl1.2-compat
+    desktop-file-utils appstream man-db dpkg-dev file libsdl1.2-compat
     # the fuzz targets
     clang libclang-rt-14-dev
 )
