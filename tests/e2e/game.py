@@ -7,6 +7,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 
 import settings
 from children import dies_with_parent
@@ -185,7 +186,9 @@ class Game:
                 self.display.key_up(key)
 
     def start_game(self):
-        """RETURN on the title screen; the caption of the game that starts."""
+        """RETURN on the title screen; the caption of the game that starts. The time just
+        before the press, no later than the game's start, is kept in pressed_return_at."""
+        self.pressed_return_at = time.monotonic()
         self.press("Return", lambda: self.caption_if(GAME_CAPTION.match),
                    what="RETURN to start a game")
         return self.caption()

@@ -1,14 +1,23 @@
 """The keys and the window's close button, on the title screen and during a game."""
 
+import time
 import unittest
 
 from game import GAME_CAPTION, TITLE_CAPTION, Game, fps_and_score
 from waiting import wait_for
 
 # A game that is left alone ends only when a ball reaches the fighter (more than a second
-# and a half) and his three seconds on the ground are over: a title screen back within
-# this time after a key or a close request at the start of a game came from that.
-PROMPT_SECONDS = 1.5
+# and a half at 75 frames a second at most) and his three seconds on the ground are over:
+# a title screen back sooner than this after RETURN came from the key, not from a death.
+DEATH_TITLE_SECONDS = 4.5
+# Bounds the wait for the process to end; the caption tells whether the close was obeyed.
+# The sanitizer build's leak check at exit is slow on a loaded machine.
+EXIT_SECONDS = 10
+
+
+def before_a_death_could(game):
+    """What is left of the time in which only the key can have brought the title back."""
+    return game.pressed_return_at + DEATH_TITLE_SECONDS - time.monotonic()
 
 
 class TitleKeys(unittest.TestCase):
@@ -29,7 +38,8 @@ class GameKeys(unittest.TestCase):
                 self.assertRegex(caption, GAME_CAPTION)
                 self.assertEqual(fps_and_score(caption)[1], 0)
                 game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION),
-                           timeout=PROMPT_SECONDS, what="ESC to bring the title back")
+                           timeout=before_a_death_could(game),
+                           what="ESC to bring the title back")
                 self.assertTrue(game.alive())
             game.press("Escape", lambda: not game.alive(), what="ESC to end the process")
             self.assertEqual(game.wait_exit(), 0)
@@ -58,6 +68,6 @@ class CloseWindow(unittest.TestCase):
                 self.assertNotEqual(game.caption(), TITLE_CAPTION,
                                     "the game went on to the title screen")
                 return False
-            wait_for(ended, PROMPT_SECONDS, "the process to end at the close request")
+            wait_for(ended, EXIT_SECONDS, "the process to end at the close request")
             self.assertEqual(game.wait_exit(), 0)
             self.assertEqual(game.stderr_lines(), [])
