@@ -2,6 +2,7 @@
 
 #include "actors/player.h"
 #include "actors/roster.h"
+#include "app/game.h"
 #include "parry_reflex.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ std::vector<SDLKey> ScriptedPlayer::keysForNextPass() {
         return {};
     }
     mostBalls = std::max(mostBalls, balls.size());
+    if (pass == 1)
+        scoreAtStart = score;
     switch (plan.end) {
     case EndByEscape:
         if (pass == plan.escapeFrame)

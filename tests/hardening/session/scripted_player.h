@@ -23,6 +23,7 @@ class ScriptedPlayer {
     GamePlan plan{EndByEscape, 1};
     int pass = 0;              // passes over the events since the screen began
     std::size_t mostBalls = 0; // the most balls seen in play at once
+    int scoreAtStart = 0;      // the score at the first pass of the game in play
 
     void enterTitle(bool leave);
     void enterGame(GamePlan gamePlan);

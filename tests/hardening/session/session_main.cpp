@@ -122,6 +122,10 @@ void playGame(int game, Tally& tally) {
     runTitle();
     scriptedPlayer.enterGame(plan);
     runGame();
+    // Parries count for the game they were made in only.
+    if (scriptedPlayer.scoreAtStart != 0)
+        sessionFailed("game " + std::to_string(game) + " began with a score of " +
+                      std::to_string(scriptedPlayer.scoreAtStart));
     expectEnd(plan, game);
     expectAlive("textures", textures, TexturesBetweenGames, game);
     expectAlive("samples", samples, SamplesBetweenGames, game);
