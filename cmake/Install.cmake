@@ -27,18 +27,15 @@ endif()
 
 # Man pages and the changelog are installed compressed, as Debian's policy asks; -n leaves
 # the name and time out, so that the same sources give the same files.
-foreach(page zorvan.6 changelog)
-  if(page STREQUAL "changelog")
-    set(plain ${packaging}/changelog)
-  else()
-    set(plain ${generated}/${page})
-  endif()
-  add_custom_command(OUTPUT ${generated}/${page}.gz
-                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${plain} ${generated}/${page}.gz
+function(zorvan_gzip plain compressed)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${plain} ${compressed}
                      DEPENDS ${plain} VERBATIM)
-  list(APPEND compressed ${generated}/${page}.gz)
-endforeach()
-add_custom_target(zorvan_compressed_docs ALL DEPENDS ${compressed})
+endfunction()
+zorvan_gzip(${generated}/zorvan.6 ${generated}/zorvan.6.gz)
+zorvan_gzip(${packaging}/changelog ${generated}/changelog.gz)
+add_custom_target(zorvan_compressed_docs ALL
+                  DEPENDS ${generated}/zorvan.6.gz ${generated}/changelog.gz)
 
 install(TARGETS zorvan RUNTIME DESTINATION ${ZORVAN_INSTALL_GAMEDIR} COMPONENT game)
 install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR} COMPONENT game)
