@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links from their Debian 12 source packages, for a
+# platform Debian does not ship them for:
+#   tools/deps/build-deps.sh mingw   Windows x86_64, cross-compiled with mingw-w64
+#   tools/deps/build-deps.sh fuzz    Linux, clang with the fuzzer and sanitizers' instrumentation
+#   tools/deps/build-deps.sh web     WebAssembly, with emscripten
+# The last line printed is the prefix the libraries are installed in. Sources and builds
+# are cached outside the clone (ZORVAN_DEPS_CACHE, by default ~/.cache/zorvan/deps): a
+# package is rebuilt only when its Debian version, its recipe or a package before it changed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+target=${1:?usage: $0 mingw|fuzz|web}
+[ -f "$here/$target.sh" ] || {
+    echo "build-deps: no recipes for '$target'" >&2
+    exit 2
+}
+. "$here/fetch.sh"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+prefix=$deps_cache/$target/prefix
+work=$deps_cache/$target/build
+mkdir -p "$prefix/.stamps" "$work"
+
+# The recipes: deps_packages (source package names, in build order) and for each one a
+# function build_<name> (dashes and dots as underscores), run in a fresh copy of its
+# source with $prefix, $jobs and the helpers below at hand.
+. "$here/$target.sh"
+
+recipe_of() { printf 'build_%s' "${1//[-.]/_}"; }
+
+# Runs its arguments with output kept in a log, shown only when they fail.
+logged() {
+    local log=$1
+    shift
+    if ! "$@" >"$log" 2>&1; then
+        echo "build-deps: failed, last lines of $log:" >&2
+        tail -n 40 "$log" >&2
+        return 1
+    fi
+}
+
+exec 9>"$deps_cache/$target.lock"
+flock 9
+
+{
+    exec 8>"$deps_cache/fetch.lock"
+    flock 8
+    prepare_private_apt
+    declare -A versions trees
+    for pkg in "${deps_packages[@]}"; do
+        read -r "versions[$pkg]" "trees[$pkg]" < <(fetch_source "$pkg") || exit 1
+    done
+    flock -u 8
+}
+
+key=$(cat "$here/build-deps.sh" "$here/fetch.sh" | sha256sum | cut -c1-16)
+for pkg in "${deps_packages[@]}"; do
+    fn=$(recipe_of "$pkg")
+    key=$({
+        echo "$key $pkg ${versions[$pkg]}"
+        declare -f "$fn"
+        declare -f target_flags 2>/dev/null || true
+    } | sha256sum | cut -c1-16)
+    if [ "$(cat "$prefix/.stamps/$pkg" 2>/dev/null)" = "$key" ]; then
+        continue
+    fi
+    echo "build-deps: building $pkg ${versions[$pkg]} for $target" >&2
+    rm -rf "${work:?}/$pkg"
+    cp -a "${trees[$pkg]}" "$work/$pkg"
+    start=$SECONDS
+    (cd "$work/$pkg" && logged "$work/$pkg.log" "$fn")
+    echo "$key" >"$prefix/.stamps/$pkg"
+    echo "build-deps: $pkg built in $((SECONDS - start)) s" >&2
+    rm -rf "${work:?}/$pkg"
+done
+printf '%s\n' "${deps_packages[@]}" | while read -r pkg; do
+    echo "$pkg ${versions[$pkg]}"
+done >"$prefix/versions.txt"
+echo "$prefix"
