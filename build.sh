@@ -1,35 +1,51 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
-#   ./build.sh run     set up, build and play
-#   ./build.sh test    set up, build and run every test (no display or sound card needed):
-#                      the plain build, a sanitizer build, then the fuzz targets
-#   ./build.sh bench   set up, build and run the benchmark
-#   ./build.sh build   set up and build only
+#   ./build.sh run       set up, build and play
+#   ./build.sh test      set up, build and run every test (no display or sound card needed):
+#                        the plain build, a sanitizer build, then the passes listed below
+#   ./build.sh bench     set up, build and run the benchmark
+#   ./build.sh build     set up and build only
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-build}
 build_dir=${ZORVAN_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-bash tools/setup.sh
-cmake -S . -B "$build_dir" ${ZORVAN_CMAKE_ARGS:-}
-cmake --build "$build_dir" -j"$jobs"
+build_linux() {
+    bash tools/setup.sh base
+    cmake -S . -B "$build_dir" ${ZORVAN_CMAKE_ARGS:-}
+    cmake --build "$build_dir" -j"$jobs"
+}
+
+# A virtual display and a silent audio driver, so that CI needs neither. -noreset: a
+# server that resets when its last client leaves drops a client connecting meanwhile,
+# and the tests come and go on this display in parallel.
+run_suite() {
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+        ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+}
+
+# One pass of the test command after the two suites: skipped when its variable is 0.
+run_pass() {
+    local variable=$1 script=$2
+    shift 2
+    if [ "${!variable:-1}" = 1 ]; then
+        echo "== $script (skip with $variable=0)"
+        bash "$script" "$@"
+    fi
+}
 
 case "$what" in
-build) ;;
+build)
+    build_linux
+    ;;
 run)
+    build_linux
     # The game reads Medias from its working folder.
     exec "./$build_dir/zorvan"
     ;;
 test)
-    # A virtual display and a silent audio driver, so that CI needs neither. -noreset: a
-    # server that resets when its last client leaves drops a client connecting meanwhile,
-    # and the tests come and go on this display in parallel.
-    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-    run_suite() {
-        xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-            ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
-    }
+    build_linux
     run_suite "$build_dir"
     # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
     if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
@@ -44,8 +60,11 @@ test)
         cmake --build "$build_dir-fuzz" -j"$jobs" --target picture_fuzz sound_fuzz
         ctest --test-dir "$build_dir-fuzz" --output-on-failure -j2
     fi
+    # Further passes, each in a script of its own:
+    # run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
     ;;
 bench)
+    build_linux
     exec bash bench/run.sh "$build_dir"
     ;;
 *)

@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing Zorvan need.
 # Does nothing when they are all there already.
+#   tools/setup.sh [GROUP ...]   the groups of tools/packages/GROUP.txt; "base" when none
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(base)
 
-packages=(
-    # build
-    build-essential cmake pkg-config git
-    libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev
-    libsdl-mixer1.2-dev libmpg123-dev libgl-dev libglu1-mesa-dev libgtest-dev
-    # run and test without a display or a sound card
-    xvfb xauth xdotool x11-utils x11-apps libx11-dev libgl1-mesa-dri sox libsox-fmt-mp3 imagemagick
-    # regenerate and check the media
-    python3 python3-pil python3-numpy lame fonts-dejavu-core fonts-dejavu-extra
-    # check the install and the Debian package; the game on sdl12-compat as well
-    desktop-file-utils appstream man-db dpkg-dev file libsdl1.2-compat
-    # the fuzz targets
-    clang libclang-rt-14-dev
-)
+packages=()
+for group in "${groups[@]}"; do
+    list=$here/packages/$group.txt
+    [ -f "$list" ] || {
+        echo "setup: no package list $list" >&2
+        exit 2
+    }
+    read -r -a words <<<"$(sed 's/#.*//' "$list" | tr '\n' ' ')"
+    packages+=("${words[@]}")
+done
 [ -n "${ZORVAN_EXTRA_PACKAGES:-}" ] && read -r -a extra <<<"$ZORVAN_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 
 missing=()
@@ -25,6 +25,7 @@ for p in "${packages[@]}"; do
     [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+read -r -a missing <<<"$(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++' | tr '\n' ' ')"
 
 if ! command -v apt-get >/dev/null 2>&1; then
     echo "Zorvan needs these Debian packages (or your system's equivalents):" >&2
