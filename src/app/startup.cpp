@@ -22,6 +22,8 @@ const int MixRate = 44100;
 const int MixChannels = 16;
 // glibc's default size from which a block gets a mapping of its own.
 const int LargeBlockBytes = 128 * 1024;
+// A swap interval of 0: buffer swaps never wait for the display's refresh.
+const int UnsyncedSwapInterval = 0;
 
 // Every game reloads sounds and pictures of a few hundred KB and frees the old ones. The
 // first such free would make glibc raise its threshold and serve the next ones from the
@@ -36,6 +38,10 @@ void keepLargeBlocksMapped() {
 void openWindow() {
     SDL_WM_SetCaption("Zorvan", NULL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Everything moves by the frame, so the frame clock alone must pace the game: swaps
+    // that waited for a 60 Hz display would slow it by a fifth. A driver that forces
+    // sync ignores this and the game still runs, at the display's pace.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, UnsyncedSwapInterval);
     if (SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) == NULL)
         fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
 }
