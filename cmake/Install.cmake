@@ -1,6 +1,6 @@
 # Installs Zorvan the way Linux games are laid out, and packs it as a Debian package.
 #
-#   <prefix>/bin/zorvan                           launcher, on PATH
+#   <prefix>/bin/zorvan                           launcher, on PATH (/usr/games in the package)
 #   <prefix>/lib/games/zorvan/zorvan              the game itself
 #   <prefix>/share/games/zorvan/Medias/...        pictures, sounds and music
 #   <prefix>/share/applications, icons/hicolor, metainfo, man/man6, doc/zorvan
@@ -12,18 +12,42 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/packaging/layout.cmake)
 
 set(packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
-configure_file(${packaging}/zorvan.sh.in ${generated}/zorvan @ONLY)
-configure_file(${packaging}/zorvan.desktop.in ${generated}/${ZORVAN_APP_ID}.desktop @ONLY)
-configure_file(${packaging}/zorvan.metainfo.xml.in
-               ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
-configure_file(${packaging}/zorvan.6.in ${generated}/zorvan.6 @ONLY)
 
-# The release notes' newest entry names the version being built.
+# The version is project()'s alone; the release notes' newest entry must name it, and its
+# date is the release date the metainfo and the man page show.
 file(STRINGS ${packaging}/changelog newest_entry LIMIT_COUNT 1)
 if(NOT newest_entry MATCHES "^zorvan \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog begins with \"${newest_entry}\": add an entry "
                       "for ${PROJECT_VERSION} on top")
 endif()
+file(STRINGS ${packaging}/changelog newest_trailer REGEX "^ -- " LIMIT_COUNT 1)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(month_names January February March April May June July August September October
+                November December)
+if(NOT newest_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in \"${newest_trailer}\"")
+endif()
+list(FIND months ${CMAKE_MATCH_2} month_index)
+if(month_index LESS 0)
+  message(FATAL_ERROR "packaging/changelog: no month \"${CMAKE_MATCH_2}\"")
+endif()
+math(EXPR month "101 + ${month_index}") # 101..112: the last two digits, zero-padded
+string(SUBSTRING ${month} 1 2 month)
+math(EXPR day "100 + ${CMAKE_MATCH_1}")
+string(SUBSTRING ${day} 1 2 day)
+list(GET month_names ${month_index} month_name)
+set(ZORVAN_RELEASE_DATE "${CMAKE_MATCH_3}-${month}-${day}")
+set(ZORVAN_RELEASE_MONTH "${month_name} ${CMAKE_MATCH_3}")
+
+# One launcher per folder it is installed in: each finds the game from its own place.
+zorvan_launcher_paths(${ZORVAN_INSTALL_LAUNCHERDIR})
+configure_file(${packaging}/zorvan.sh.in ${generated}/zorvan @ONLY)
+zorvan_launcher_paths(${ZORVAN_PACKAGE_LAUNCHERDIR})
+configure_file(${packaging}/zorvan.sh.in ${generated}/package/zorvan @ONLY)
+configure_file(${packaging}/zorvan.desktop.in ${generated}/${ZORVAN_APP_ID}.desktop @ONLY)
+configure_file(${packaging}/zorvan.metainfo.xml.in
+               ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging}/zorvan.6.in ${generated}/zorvan.6 @ONLY)
 
 # Man pages and the changelog are installed compressed, as Debian's policy asks; -n leaves
 # the name and time out, so that the same sources give the same files.
@@ -38,7 +62,12 @@ add_custom_target(zorvan_compressed_docs ALL
                   DEPENDS ${generated}/zorvan.6.gz ${generated}/changelog.gz)
 
 install(TARGETS zorvan RUNTIME DESTINATION ${ZORVAN_INSTALL_GAMEDIR} COMPONENT game)
-install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR} COMPONENT game)
+# The Debian package puts its launcher where Debian puts games (policy 11.11); a plain
+# install keeps it in bin. The package's launcher is left out of a full install.
+install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR}
+        COMPONENT launcher)
+install(PROGRAMS ${generated}/package/zorvan DESTINATION ${ZORVAN_PACKAGE_LAUNCHERDIR}
+        COMPONENT package_launcher EXCLUDE_FROM_ALL)
 
 # Only what the game opens: its pictures and sounds, in their folders.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Medias
@@ -83,8 +112,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
-set(CPACK_COMPONENTS_ALL game)
-set(CPACK_DEB_COMPONENT_INSTALL OFF)
+# One package of the listed components (so the package's own launcher, not bin's).
+set(CPACK_COMPONENTS_ALL game package_launcher)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

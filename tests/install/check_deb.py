@@ -7,7 +7,9 @@ started from there, from another folder, and must show its title and play.
     check_deb.py BUILD_DIR OUT_DIR --cpack CPACK --version V ... (see layout.py)"""
 
 import argparse
+import configparser
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -25,6 +27,10 @@ RUNTIME_PACKAGES = ("libsdl1.2debian", "libsdl-image1.2", "libsdl-ttf2.0-0",
                     "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libmpg123-0", "libgl1",
                     "libglu1-mesa")
 RELATIONS = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}  # as dpkg spells them
+# The folders of programs on a Debian user's PATH (/etc/profile, systemd's user PATH).
+DEBIAN_USER_PATH = ("usr/local/bin", "usr/bin", "bin", "usr/local/games", "usr/games")
+# A file the man page names, in its FILES section: ".I /usr/games/zorvan".
+MAN_PAGE_PATH = re.compile(r"^\.I (/usr/\S*)$", re.MULTILINE)
 DEPENDENCY = re.compile(r"([a-z0-9][a-z0-9.+-]*)(?::\w+)?\s*(?:\((<<|<=|=|>=|>>)\s*([^)\s]+)\))?$")
 
 
@@ -110,6 +116,29 @@ def check_contents(deb, args):
             raise AssertionError(f"{program}/zorvan has mode {mode}")
 
 
+def check_launcher_named(root, args):
+    """The menu entry and the man page name the launcher where the package put it, and
+    every path the man page names is in the package."""
+    launcher = f"{PACKAGE_PREFIX}/{args.launcher_dir}/zorvan"
+    if os.path.dirname(launcher) not in DEBIAN_USER_PATH:
+        raise AssertionError(f"{launcher} is on no Debian user's PATH")
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(root, PACKAGE_PREFIX, args.datarootdir, "applications",
+                            f"{args.app_id}.desktop"))
+    program = entry["Desktop Entry"]["Exec"].split()[0]
+    if program not in ("zorvan", f"/{launcher}"):
+        raise AssertionError(f"the desktop entry runs {program}, not the launcher /{launcher}")
+    with gzip.open(os.path.join(root, PACKAGE_PREFIX, args.mandir, "man6", "zorvan.6.gz"),
+                   "rt") as page:
+        named = MAN_PAGE_PATH.findall(page.read())
+    if f"/{launcher}" not in named:
+        raise AssertionError(f"the man page names {named}, not the launcher /{launcher}")
+    missing = [path for path in named if not os.path.exists(os.path.join(root, path[1:]))]
+    if missing:
+        raise AssertionError(f"the man page names {missing}, which the package lacks")
+
+
 def install_into_scratch_root(deb, root):
     """dpkg's own install into an empty root: only the system's libraries are not there."""
     admin = os.path.join(root, "var", "lib", "dpkg")
@@ -139,6 +168,7 @@ def main():
     check_contents(deb, args)
     root = os.path.join(args.out_dir, "root")
     install_into_scratch_root(deb, root)
+    check_launcher_named(root, args)
     check_launch.play(os.path.join(root, PACKAGE_PREFIX, args.launcher_dir),
                       os.path.join(root, PACKAGE_PREFIX, args.data_dir))
     print("package good:", deb)
