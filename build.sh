@@ -5,6 +5,7 @@
 #                        the plain build, a sanitizer build, then the passes listed below
 #   ./build.sh bench     set up, build and run the benchmark
 #   ./build.sh build     set up and build only
+#   ./build.sh release   set up and write the release files into dist/ (packaging/release.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-build}
@@ -67,8 +68,11 @@ bench)
     build_linux
     exec bash bench/run.sh "$build_dir"
     ;;
+release)
+    exec bash packaging/release.sh
+    ;;
 *)
-    echo "usage: $0 [build|run|test|bench]" >&2
+    echo "usage: $0 [build|run|test|bench|release]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Makes the release files in dist/ from the last commit, the same bytes on every run:
+#   zorvan_VERSION_ARCH.deb              the Debian package (lintian: no error, no warning)
+#   zorvan-VERSION-windows-x86_64.zip    the Windows game (packaging/windows/build.sh)
+#   zorvan-VERSION.tar.gz                the sources, to build, test and install from
+#   SHA256SUMS                           the checksums of the three
+# Everything is built from the committed sources, unpacked into the build folder, so
+# uncommitted changes never reach a release. Without git (an unpacked tarball) the tree
+# as it stands is used.
+#   ZORVAN_RELEASE_BUILD_DIR   work folder (build-release), emptied first
+#   ZORVAN_RELEASE_DIST_DIR    output folder (dist), emptied first
+#   SOURCE_DATE_EPOCH          the time every file carries; by default the last commit's
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+work=$root/${ZORVAN_RELEASE_BUILD_DIR:-build-release}
+dist=$root/${ZORVAN_RELEASE_DIST_DIR:-dist}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# Nothing of the machine running the release may reach the files: not the time zone, the
+# locale (sort orders, dates) nor the umask (modes of what cpack stages).
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+bash tools/setup.sh base release
+
+version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || {
+    echo "release: no version in CMakeLists.txt's project()" >&2
+    exit 1
+}
+name=zorvan-$version
+
+in_git() {
+    [ -e "$root/.git" ] && [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]
+}
+
+# The newest changelog entry's date: fixed for a release, and known without git.
+changelog_epoch() {
+    date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s
+}
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if in_git; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    else
+        SOURCE_DATE_EPOCH=$(changelog_epoch)
+    fi
+fi
+export SOURCE_DATE_EPOCH
+echo "release: $name, files dated $(date -d "@$SOURCE_DATE_EPOCH" -R)"
+
+rm -rf "$work" "$dist"
+mkdir -p "$work/$name" "$dist"
+src=$work/$name
+
+# The sources: the last commit's tree, or without git everything but build output.
+if in_git; then
+    if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+        echo "release: uncommitted changes are left out; the release is of $(git rev-parse --short HEAD)"
+    fi
+    git archive --format=tar HEAD | tar -x -C "$src"
+else
+    tar -C "$root" --exclude=./.git --exclude=./build --exclude='./build-*' --exclude=./dist \
+        -cf - . | tar -x -C "$src"
+fi
+
+# Members sorted by name, owned by root, modes 644 or 755, all of one time; gzip -n
+# leaves the name and time out of its header.
+tar -C "$work" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+    --mode='u=rwX,go=rX' --mtime="@$SOURCE_DATE_EPOCH" -cf - "$name" |
+    gzip -9 -n >"$work/$name.tar.gz"
+
+# The Debian package, with Debian's hardening flags, from the unpacked sources. Its build
+# folder lies outside them; both paths are mapped out of the binary by CMakeLists.txt.
+# Only what the package holds is built: cpack's install does not build "all" first.
+deb_build=$work/deb
+(
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    eval "$(dpkg-buildflags --export=sh)"
+    # CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with the others.
+    export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+    cmake -S "$src" -B "$deb_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_TESTS=OFF \
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+    cmake --build "$deb_build" -j"$jobs" --target zorvan zorvan_compressed_docs
+    cpack --config "$deb_build/CPackConfig.cmake" -G DEB -B "$work/package"
+)
+deb=$work/package/zorvan_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || {
+    echo "release: cpack made no $deb" >&2
+    exit 1
+}
+echo "release: lintian $(basename "$deb")"
+lintian --fail-on error,warning --display-info "$deb"
+
+files=("$deb" "$work/$name.tar.gz")
+if [ -f "$src/packaging/windows/build.sh" ]; then
+    zip=$(cd "$src" && bash packaging/windows/build.sh | tail -n 1)
+    case "$zip" in
+    /*) ;;
+    *) zip=$src/$zip ;;
+    esac
+    [ "$(basename "$zip")" = "$name-windows-x86_64.zip" ] && [ -f "$zip" ] || {
+        echo "release: packaging/windows/build.sh gave \"$zip\", not $name-windows-x86_64.zip" >&2
+        exit 1
+    }
+    files+=("$zip")
+else
+    echo "release: no packaging/windows/build.sh in this commit: no Windows zip" >&2
+fi
+
+cp "${files[@]}" "$dist/"
+(cd "$dist" && ls | grep -v '^SHA256SUMS$' | sort | xargs sha256sum -- >SHA256SUMS)
+echo "release: written"
+(cd "$dist" && cat SHA256SUMS)
+echo "$dist"

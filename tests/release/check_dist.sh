@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# What a release's dist/ must hold: the three files and SHA256SUMS, the checksums right,
+# the version of CMake's project() everywhere it is shown, and a package lintian accepts
+# without error or warning.
+#   check_dist.sh DIST SOURCE_TREE
+set -euo pipefail
+dist=$1 source=$2
+fail() {
+    echo "release: $*" >&2
+    exit 1
+}
+version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in $source/CMakeLists.txt"
+deb=zorvan_${version}_$(dpkg --print-architecture).deb
+tarball=zorvan-$version.tar.gz
+zip=zorvan-$version-windows-x86_64.zip
+
+expected=("$deb" "$tarball")
+[ -f "$source/packaging/windows/build.sh" ] && expected+=("$zip")
+found=$(cd "$dist" && ls | grep -v '^SHA256SUMS$' | sort)
+[ "$found" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+    fail "dist holds [$found], not [${expected[*]}]"
+summed=$(awk '{print $2}' "$dist/SHA256SUMS" | sort)
+[ "$summed" = "$found" ] || fail "SHA256SUMS lists [$summed], not [$found]"
+(cd "$dist" && sha256sum --check --strict SHA256SUMS)
+
+# The version and the release date as the package shows them.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$dist/$deb" "$unpacked"
+release_date=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)" +%F)
+shown() {
+    local what=$1 text=$2 wanted=$3
+    grep -qF -- "$wanted" <<<"$text" || fail "$what: \"$wanted\" not in: $(head -c 300 <<<"$text")"
+    echo "$what: $wanted"
+}
+package_version=$(dpkg-deb -f "$dist/$deb" Version)
+[ "$package_version" = "$version" ] || fail "the package is version $package_version"
+shown "man page" "$(zcat "$unpacked/usr/share/man/man6/zorvan.6.gz" | head -n 1)" "\"Zorvan $version\""
+shown "metainfo" "$(cat "$unpacked"/usr/share/metainfo/*.metainfo.xml)" \
+    "<release version=\"$version\" date=\"$release_date\"/>"
+shown "changelog" "$(zcat "$unpacked/usr/share/doc/zorvan/changelog.gz" | head -n 1)" \
+    "zorvan ($version)"
+
+lintian --fail-on error,warning --display-info "$dist/$deb"
+echo "release: dist complete, version $version throughout"

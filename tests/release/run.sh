@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The release made twice, from two clones of the last commit in different folders, at
+# different times, under a different umask, time zone and locale: every file in dist/
+# must be the same bytes. Then the files themselves are checked, and the source tarball
+# is built, tested and installed on its own.
+#   tests/release/run.sh        (ZORVAN_RELEASE_KEEP=1 keeps the work folder)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-release.XXXXXX")
+if [ "${ZORVAN_RELEASE_KEEP:-0}" = 1 ]; then
+    echo "release tests: work folder $tmp kept"
+else
+    trap 'rm -rf "$tmp"' EXIT
+fi
+bash "$root/tools/setup.sh" base release
+
+# A copy of what a release is made from: the last commit, or without git the tree itself.
+checkout() {
+    if [ -e "$root/.git" ]; then
+        git clone --quiet "$root" "$1"
+    else
+        mkdir -p "$1"
+        tar -C "$root" --exclude=./build --exclude='./build-*' --exclude=./dist -cf - . |
+            tar -x -C "$1"
+    fi
+}
+
+first=$tmp/one/zorvan
+second=$tmp/two/a/longer/path/zorvan-checkout
+checkout "$first"
+checkout "$second"
+
+start=$SECONDS
+echo "== release in $first"
+(cd "$first" && ./build.sh release)
+echo "== release in $second (umask 077, TZ=America/Santiago, LC_ALL=POSIX)"
+(cd "$second" && umask 077 && TZ=America/Santiago LC_ALL=POSIX ./build.sh release)
+echo "release tests: two releases in $((SECONDS - start)) s"
+
+bash "$here/compare.sh" "$first/dist" "$second/dist"
+bash "$here/check_dist.sh" "$first/dist" "$first"
+version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' "$first/CMakeLists.txt")
+bash "$here/tarball.sh" "$first/dist/zorvan-$version.tar.gz" "$first" "$tmp/tarball"
+echo "release tests: passed"
