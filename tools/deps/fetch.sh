@@ -58,13 +58,29 @@ source_versions() {
         awk '/^Version: /{print $2}' | sort -uVr
 }
 
+# Some mirrors do not serve the upstream tarball's detached signature (*.orig.tar.*.asc),
+# which apt then counts as a failed fetch. When that file is the only one missing, unpack
+# from a copy of the .dsc that does not list it: dpkg-source still checks every other
+# file against the .dsc's checksums, and apt checked the .dsc against the archive's index.
+unpack_without_upstream_signature() {
+    local dsc missing
+    dsc=$(find . -maxdepth 1 -name '*.dsc' | head -n1)
+    [ -n "$dsc" ] || return 1
+    missing=$(awk '/^Files:/{f=1;next} /^[^ ]/{f=0} f{print $3}' "$dsc" |
+        while read -r file; do [ -e "$file" ] || echo "$file"; done)
+    [ -n "$missing" ] && ! grep -qv '\.asc$' <<<"$missing" || return 1
+    grep -vF -e "$missing" "$dsc" >unsigned.dsc
+    dpkg-source -x unsigned.dsc
+}
+
 # Unpacks (fetching first) package $1 at version $2 into $3; fails when the archive
 # does not serve that version (a mirror may list a security update it does not hold).
 unpack_source() {
     local pkg=$1 version=$2 dir=$3
     rm -rf "$dir" "$dir.tmp"
     mkdir -p "$dir.tmp"
-    if ! (cd "$dir.tmp" && private_apt apt-get source --only-source "$pkg=$version" </dev/null) >&2; then
+    if ! (cd "$dir.tmp" && private_apt apt-get source --only-source "$pkg=$version" </dev/null) >&2 &&
+        ! (cd "$dir.tmp" && unpack_without_upstream_signature) >&2; then
         rm -rf "$dir.tmp"
         return 1
     fi
