@@ -63,6 +63,7 @@ test)
     fi
     # Further passes, each in a script of its own:
     # run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
+    run_pass ZORVAN_RELEASE_TESTS tests/release/run.sh
     ;;
 bench)
     build_linux
