@@ -73,12 +73,15 @@ install(PROGRAMS ${generated}/package/zorvan DESTINATION ${ZORVAN_PACKAGE_LAUNCH
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Medias
         DESTINATION ${ZORVAN_INSTALL_GAMEDATADIR} COMPONENT game
         FILES_MATCHING PATTERN "*.png" PATTERN "*.mp3")
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${packaging}/copyright
-              ${generated}/changelog.gz
+install(FILES ${packaging}/copyright ${generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
+# The licence texts themselves: a plain install has them; the package does not, Debian
+# wants no copy beside copyright, which holds both.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT licences)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/Medias/LICENSE)
   install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/Medias/LICENSE
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.Medias COMPONENT game)
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.Medias COMPONENT licences)
 endif()
 
 install(FILES ${generated}/${ZORVAN_APP_ID}.desktop

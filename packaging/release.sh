@@ -75,13 +75,17 @@ tar -C "$work" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
 # folder lies outside them; both paths are mapped out of the binary by CMakeLists.txt.
 # Only what the package holds is built: cpack's install does not build "all" first.
 deb_build=$work/deb
+# cpack strips with CMAKE_STRIP; like Debian's dh_strip, it drops the compilers' notes.
+strip_tool=$work/strip
+printf '#!/bin/sh\nexec strip --remove-section=.comment "$@"\n' >"$strip_tool"
+chmod +x "$strip_tool"
 (
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     eval "$(dpkg-buildflags --export=sh)"
     # CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with the others.
     export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
     cmake -S "$src" -B "$deb_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_TESTS=OFF \
-        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_STRIP="$strip_tool"
     cmake --build "$deb_build" -j"$jobs" --target zorvan zorvan_compressed_docs
     cpack --config "$deb_build/CPackConfig.cmake" -G DEB -B "$work/package"
 )

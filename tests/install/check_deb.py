@@ -108,7 +108,9 @@ def check_contents(deb, args):
     listing = output("dpkg-deb", "-c", deb).splitlines()
     files = {line.split()[-1].removeprefix(f"./{PACKAGE_PREFIX}/")
              for line in listing if line.startswith("-")}
-    layout.compare(files, layout.expected_files(args), os.path.basename(deb))
+    # The licence texts stay out of the package: its copyright file holds them.
+    licences = {f"{args.docdir}/LICENSE", f"{args.docdir}/LICENSE.Medias"}
+    layout.compare(files, layout.expected_files(args) - licences, os.path.basename(deb))
     modes = {line.split()[-1]: line.split()[0] for line in listing}
     for program in (args.launcher_dir, args.game_dir):
         mode = modes[f"./{PACKAGE_PREFIX}/{program}/zorvan"]
