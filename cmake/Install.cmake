@@ -49,6 +49,20 @@ configure_file(${packaging}/zorvan.metainfo.xml.in
                ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${packaging}/zorvan.6.in ${generated}/zorvan.6 @ONLY)
 
+# What shows the version shows project()'s: the first line matching <pattern> must hold
+# <expected>.
+function(zorvan_require_version file pattern expected)
+  file(STRINGS ${file} found REGEX "${pattern}" LIMIT_COUNT 1)
+  string(FIND "${found}" "${expected}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${file}: \"${found}\" is not version ${PROJECT_VERSION}: the "
+                        "template must take @PROJECT_VERSION@")
+  endif()
+endfunction()
+zorvan_require_version(${generated}/${ZORVAN_APP_ID}.metainfo.xml "<release "
+                       "<release version=\"${PROJECT_VERSION}\"")
+zorvan_require_version(${generated}/zorvan.6 "^\\.TH " "\"Zorvan ${PROJECT_VERSION}\"")
+
 # Man pages and the changelog are installed compressed, as Debian's policy asks; -n leaves
 # the name and time out, so that the same sources give the same files.
 function(zorvan_gzip plain compressed)
