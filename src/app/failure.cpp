@@ -1,9 +1,11 @@
 #include "app/failure.h"
 
+#include "platform/platform.h"
+
 #include <cstdlib>
 #include <iostream>
 
 void fail(const std::string& message, int status) {
     std::cerr << message << std::endl;
-    std::exit(status);
+    exitProcess(status);
 }

@@ -6,6 +6,7 @@
 #include "app/frame_clock.h"
 #include "app/frame_counter.h"
 #include "media/level.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,7 @@ bool readGameEvents() {
                 end = true;
             player.handleKeys(keys);
         } else if (event.type == SDL_QUIT) {
-            std::exit(0);
+            exitProcess(0);
         }
     }
     return end;

@@ -3,6 +3,7 @@
 #include "app/failure.h"
 #include "app/frame_clock.h"
 #include "media/fsound.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -21,7 +22,7 @@ namespace {
 const int MixRate = 44100;
 const int MixChannels = 16;
 // glibc's default size from which a block gets a mapping of its own.
-const int LargeBlockBytes = 128 * 1024;
+[[maybe_unused]] const int LargeBlockBytes = 128 * 1024; // glibc only
 // A swap interval of 0: buffer swaps never wait for the display's refresh.
 const int UnsyncedSwapInterval = 0;
 
@@ -41,7 +42,7 @@ void openWindow() {
     // Everything moves by the frame, so the frame clock alone must pace the game: swaps
     // that waited for a 60 Hz display would slow it by a fifth. A driver that forces
     // sync ignores this and the game still runs, at the display's pace.
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, UnsyncedSwapInterval);
+    askSwapInterval(UnsyncedSwapInterval);
     if (SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) == NULL)
         fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
 }

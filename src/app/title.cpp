@@ -3,6 +3,7 @@
 #include "app/frame_clock.h"
 #include "app/menu.h"
 #include "app/startup.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -33,11 +34,11 @@ bool readTitleEvents() {
         if (event.type == SDL_KEYDOWN) {
             const Uint8* keys = SDL_GetKeyState(NULL);
             if (keys[SDLK_ESCAPE])
-                std::exit(0);
+                exitProcess(0);
             if (keys[SDLK_RETURN])
                 start = true;
         } else if (event.type == SDL_QUIT) {
-            std::exit(0);
+            exitProcess(0);
         }
     }
     return start;

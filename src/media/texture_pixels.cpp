@@ -1,5 +1,7 @@
 #include "media/texture_pixels.h"
 
+#include "platform/platform.h"
+
 #include <cstring>
 
 namespace {
@@ -64,8 +66,8 @@ void convertPixels(SDL_Surface* surface, int bytesPerPixel, std::vector<Uint8>& 
     const int pitch = rowBytes(surface->w, bytesPerPixel);
     out.assign(static_cast<size_t>(pitch) * surface->h, 0);
     const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    const Uint32 key = surface->format->colorkey;
-    SDL_LockSurface(surface);
+    const Uint32 key = surfaceColorKey(surface);
+    lockSurfacePixels(surface);
     for (int py = 0; py < surface->h; ++py) {
         Uint8* row = out.data() + static_cast<size_t>(py) * pitch;
         for (int px = 0; px < surface->w; ++px) {
@@ -82,7 +84,7 @@ void convertPixels(SDL_Surface* surface, int bytesPerPixel, std::vector<Uint8>& 
                 texel[3] = keyed && pixel == key ? 0 : alpha;
         }
     }
-    SDL_UnlockSurface(surface);
+    unlockSurfacePixels(surface);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+# The libraries the game links, for the browser (included by CMakeLists.txt when building
+# with emscripten), under the names the Linux build finds with pkg-config. SDL 1.2,
+# SDL_image, SDL_ttf and OpenGL are emscripten's own; libmpg123 is built from its Debian
+# source by tools/deps/build-deps.sh web (ZORVAN_WEB_DEPS is its prefix); SDL_gfx's frame
+# manager and the part of SDL_mixer the sound layer uses are the game's own
+# (src/platform/web).
+set(ZORVAN_WEB_DEPS "" CACHE PATH "Prefix of the libraries built by tools/deps/build-deps.sh web")
+if(NOT ZORVAN_WEB_DEPS)
+  message(FATAL_ERROR "Set ZORVAN_WEB_DEPS to the prefix printed by tools/deps/build-deps.sh web")
+endif()
+
+foreach(lib SDL SDL_IMAGE SDL_TTF SDL_GFX SDL_MIXER MPG123 GL GLU)
+  add_library(PkgConfig::${lib} INTERFACE IMPORTED)
+endforeach()
+
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
+add_library(zorvan_web_platform STATIC ${web_dir}/framerate.cpp ${web_dir}/mixer.cpp)
+target_include_directories(zorvan_web_platform PUBLIC ${web_dir}/include)
+target_compile_options(zorvan_web_platform PRIVATE -Wall -Wextra -Wpedantic -Werror)
+
+set(SDL_GFX_INCLUDE_DIRS ${web_dir}/include)
+target_link_libraries(PkgConfig::SDL_GFX INTERFACE zorvan_web_platform)
+target_link_libraries(PkgConfig::SDL_MIXER INTERFACE zorvan_web_platform)
+target_include_directories(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/include)
+target_link_libraries(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/lib/libmpg123.a)
+# Pictures are decoded from memory synchronously (stb_image) rather than by the browser.
+# emscripten's IMG_Load_RW calls stb_image through the module's exports.
+target_link_options(PkgConfig::SDL_IMAGE INTERFACE -sSTB_IMAGE=1
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_load,_stbi_image_free")
+# The game's immediate-mode OpenGL 1.1 over WebGL.
+# WebGL 2: WebGL 1 leaves textures whose sides are not powers of two black when they
+# repeat, as the game asks of every texture.
+target_link_options(PkgConfig::GL INTERFACE -sLEGACY_GL_EMULATION=1 -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2 -lGL)
+# The game's blocking loops run unchanged: SDL_Delay unwinds to the browser and resumes
+# (ASYNCIFY). exit() runs the exit functions and tells the page (EXIT_RUNTIME). The media
+# come in a data package of their own, loaded by the page (FORCE_FILESYSTEM).
+target_link_options(PkgConfig::SDL INTERFACE -sASYNCIFY=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1)
