@@ -15,6 +15,10 @@ else
 fi
 bash "$root/tools/setup.sh" base release
 
+if [ -e "$root/.git" ] && [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+    echo "release tests: of the last commit; uncommitted changes are not in it"
+fi
+
 # A copy of what a release is made from: the last commit, or without git the tree itself.
 checkout() {
     if [ -e "$root/.git" ]; then

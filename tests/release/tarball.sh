@@ -31,14 +31,16 @@ if [ -e "$source/.git" ]; then
 fi
 echo "tarball: $(tar -tzf "$tarball" | wc -l) members, the commit's files exactly"
 
-# No git: a stand-in that refuses. No network: a network namespace of its own, when the
-# kernel lets us make one.
+# No git: a stand-in that refuses. No network: a network namespace of its own (as root,
+# or in a user namespace of our own), when the kernel lets us make one.
 mkdir -p "$work/no-git"
 printf '#!/bin/sh\necho "git is not there for a tarball build" >&2\nexit 127\n' >"$work/no-git/git"
 chmod +x "$work/no-git/git"
 isolate=()
 if unshare -n true 2>/dev/null; then
     isolate=(unshare -n)
+elif unshare -r -n true 2>/dev/null; then
+    isolate=(unshare -r -n)
 else
     echo "tarball: cannot make a network namespace here; the build keeps the network"
 fi
