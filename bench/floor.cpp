@@ -22,6 +22,7 @@ namespace {
 const int Width = 640;
 const int Height = 480;
 const int FrameRate = 75;
+const int UnsyncedSwapInterval = 0; // buffer swaps never wait for the refresh
 const int BallSize = 44;
 const int BallCount = 3;
 const double NsPerS = 1e9;
@@ -86,6 +87,8 @@ void openWindow() {
     std::atexit(SDL_Quit);
     SDL_WM_SetCaption("Zorvan", NULL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // As the game does: swaps that never wait for the display, the frame clock alone paces.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, UnsyncedSwapInterval);
     if (SDL_SetVideoMode(Width, Height, 0, SDL_OPENGL) == NULL) {
         std::fprintf(stderr, "zorvan_floor: %s\n", SDL_GetError());
         std::exit(2);

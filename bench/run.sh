@@ -9,19 +9,25 @@
 #
 #   ZORVAN_BENCH_SECONDS  seconds of game, and of floor (default 120)
 #   ZORVAN_BENCH_GAMES    ESC-ended games for the memory figure (default 200)
-#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games
+#   ZORVAN_BENCH_SYNCED_SECONDS  seconds of each on the synced 60 Hz display (default 30)
+#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${ZORVAN_BENCH_SECONDS:-120}
 games=${ZORVAN_BENCH_GAMES:-200}
+synced_seconds=${ZORVAN_BENCH_SYNCED_SECONDS:-30}
 if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
     seconds=15
+    synced_seconds=5
     games=20
 fi
 startups=5 # start-up is short and noisy: the median of this many starts
 autopilot="$build/bench/zorvan_autopilot"
 floor="$build/bench/zorvan_floor"
+# The end-to-end tests' display whose swaps wait for a 60 Hz refresh unless the program
+# asks for interval 0, as a desktop's do (built with the tests).
+synced_display="$build/tests/synced_display/libsynced_display.so"
 for program in "$autopilot" "$floor"; do
     [ -x "$program" ] || { echo "bench: $program is not built" >&2; exit 1; }
 done
@@ -55,6 +61,13 @@ echo "bench: floor for ${seconds} s, then the game for ${seconds} s, then ${game
 run "$work/floor" "$floor" --seconds "$seconds"
 run "$work/game" "$autopilot" --seconds "$seconds"
 run "$work/games" "$autopilot" --fast --games "$games" --launches 0
+if [ -f "$synced_display" ]; then
+    echo "bench: floor, then game, for ${synced_seconds} s each on a synced 60 Hz display" >&2
+    run "$work/floor-synced" env LD_PRELOAD="$synced_display" "$floor" --seconds "$synced_seconds"
+    run "$work/game-synced" env LD_PRELOAD="$synced_display" "$autopilot" --seconds "$synced_seconds"
+else
+    echo "bench: no $synced_display (a build without tests): no synced-display figures" >&2
+fi
 for i in $(seq "$startups"); do
     run "$work/floor-start-$i" "$floor" --seconds 0
     run "$work/game-start-$i" "$autopilot" --first-frame
@@ -73,6 +86,13 @@ for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p50_ms busy
     echo "floor_$name: $floor_value"
     echo "ratio_$name: $(ratio "$game" "$floor_value")"
 done
+if [ -f "$synced_display" ]; then
+    game_synced=$(figure "$work/game-synced" fps)
+    floor_synced=$(figure "$work/floor-synced" fps)
+    echo "game_fps_synced_60hz: $game_synced"
+    echo "floor_fps_synced_60hz: $floor_synced"
+    echo "ratio_fps_synced_60hz: $(ratio "$game_synced" "$floor_synced")"
+fi
 echo "game_startup_ms: $game_startup"
 echo "floor_startup_ms: $floor_startup"
 echo "ratio_startup_ms: $(ratio "$game_startup" "$floor_startup")"
@@ -101,6 +121,9 @@ target() {
 }
 floor_p99=$(figure "$work/floor" interval_p99_ms)
 target fps "$(figure "$work/game" fps)" ">=" 74.5
+if [ -f "$synced_display" ]; then
+    target fps_synced_60hz "$game_synced" ">=" 74.5
+fi
 target interval_p99_ms "$(figure "$work/game" interval_p99_ms)" "<=" "$(awk -v p="$floor_p99" 'BEGIN { print p + 1 }')"
 target launch_frame_max_ms "$(figure "$work/game" launch_frame_max_ms)" "<=" 20
 target cpu_ratio "$(ratio "$(figure "$work/game" cpu_s_per_s)" "$(figure "$work/floor" cpu_s_per_s)")" "<=" 1.3
