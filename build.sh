@@ -6,6 +6,7 @@
 #   ./build.sh bench     set up, build and run the benchmark
 #   ./build.sh build     set up and build only
 #   ./build.sh release   set up and write the release files into dist/ (packaging/release.sh)
+#   ./build.sh windows   set up and cross-build the Windows zip (packaging/windows/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-build}
@@ -62,7 +63,7 @@ test)
         ctest --test-dir "$build_dir-fuzz" --output-on-failure -j2
     fi
     # Further passes, each in a script of its own:
-    # run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
+    run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
     run_pass ZORVAN_RELEASE_TESTS tests/release/run.sh
     ;;
 bench)
@@ -72,8 +73,11 @@ bench)
 release)
     exec bash packaging/release.sh
     ;;
+windows)
+    exec bash packaging/windows/build.sh
+    ;;
 *)
-    echo "usage: $0 [build|run|test|bench|release]" >&2
+    echo "usage: $0 [build|run|test|bench|release|windows]" >&2
     exit 2
     ;;
 esac

@@ -82,11 +82,18 @@ cp -r Medias "$stage/$name/Medias"
 sed "s/@VERSION@/$version/g" packaging/windows/README.txt >"$stage/$name/README.txt"
 cp LICENSE "$stage/$name/licences/zorvan.txt"
 
-# Each library's licence as Debian states it, from the very source it was built from.
+# Each library's licence as Debian states it, then the upstream licence texts (the LGPL's
+# full text among them), from the very source it was built from.
 src_root=${ZORVAN_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvan/deps}/src
 while read -r pkg pkg_version; do
     [ "$pkg" = googletest ] && continue
-    cp "$src_root/${pkg}_${pkg_version#*:}/debian/copyright" "$stage/$name/licences/$pkg.txt"
+    tree=$src_root/${pkg}_${pkg_version#*:}
+    for text in debian/copyright COPYING LICENSE LICENSE.TXT docs/FTL.TXT; do
+        [ -f "$tree/$text" ] || continue
+        printf '==== %s: %s ====\n\n' "$pkg" "$text"
+        cat "$tree/$text"
+        echo
+    done >"$stage/$name/licences/$pkg.txt"
     echo "$pkg $pkg_version" >>"$stage/$name/licences/debian-sources.txt"
 done <"$deps/versions.txt"
 

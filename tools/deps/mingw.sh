@@ -65,8 +65,12 @@ build_mpg123() {
     target_flags
     ./configure "${host_configure[@]}" --enable-shared --disable-static --with-cpu=x86-64 \
         --disable-modules --with-audio=dummy --with-default-audio=dummy --disable-network
-    make -j"$jobs"
-    make install
+    # The decoding library alone: none of the players, libout123 or libsyn123.
+    make -j"$jobs" src/libmpg123/libmpg123.la
+    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+    ./libtool --mode=install install -c src/libmpg123/libmpg123.la "$prefix/lib"
+    install -m 644 src/libmpg123/mpg123.h src/libmpg123/fmt123.h "$prefix/include"
+    install -m 644 libmpg123.pc "$prefix/lib/pkgconfig"
 }
 
 build_sdl_mixer1_2() {

@@ -1,0 +1,127 @@
+# The Windows tests, one function each, run by tests/windows/run.sh in a subshell with
+# $case_dir, $zip, $template_prefix and $source_root set.
+
+# Title, a game left with ESC, a game lost, ESC on the title: status 0 and no output files.
+case_play() {
+    unpack
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=dummy start_game
+    wait_caption '^Zorvan$' 30 "window"
+    # The stretch-in lasts a moment; the title picture then fills the window.
+    local distance
+    wait_until 15 eval 'screenshot "$case_dir/title.png" &&
+        distance=$(picture_distance "$case_dir/title.png" "$game_dir/Medias/Backgrounds/zorvan.png") &&
+        awk -v d="$distance" "BEGIN { exit !(d < 0.08) }"' ||
+        fail "the window does not show the title picture (RMSE ${distance:-none})"
+    echo "title picture: RMSE $distance"
+
+    # A game begins with a score of 0; the frame rate is read once it has settled.
+    local playing='^Zorvan ; FPS : ([0-9]+) ; Score : ([0-9]+)$'
+    hold_until Return '^Zorvan ; FPS : [0-9]+ ; Score : 0$' 10 "RETURN on the title"
+    sleep 2
+    [[ $(caption) =~ $playing ]] || fail "caption after two seconds of play: \"$(caption)\""
+    local fps=${BASH_REMATCH[1]}
+    [ "$fps" -ge 20 ] || fail "only $fps frames per second"
+    echo "caption after 2 s: $(caption)"
+
+    # A tap: the game reads every event, and a held ESC would quit the title at once.
+    xdotool keydown --window "$(window)" Escape 2>/dev/null
+    sleep 0.1
+    xdotool keyup --window "$(window)" Escape 2>/dev/null
+    wait_caption '^Zorvan$' 10 "ESC during a game"
+
+    # Untouched, the fighter falls to the first ball that reaches him; the title returns.
+    hold_until Return "$playing" 10 "RETURN for a second game"
+    wait_caption '^Zorvan$' 60 "a game nobody plays"
+    echo "the fighter fell; title again"
+
+    xdotool keydown --window "$(window)" Escape 2>/dev/null
+    local status
+    status=$(game_status 20)
+    xdotool keyup Escape 2>/dev/null || true
+    [ "$status" = 0 ] || fail "ESC on the title: status $status"
+    for file in stdout.txt stderr.txt; do
+        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file: $(head -c 300 "$game_dir/$file")"
+    done
+}
+
+# expect_failure STATUS LINE: the game ends with STATUS, LINE alone in stderr.txt beside
+# zorvan.exe, nothing of it on the console, no stdout.txt.
+expect_failure() {
+    local expected_status=$1 line=$2 status
+    status=$(game_status 60)
+    [ "$status" = "$expected_status" ] || fail "status $status, expected $expected_status"
+    [ -f "$game_dir/stderr.txt" ] || fail "no stderr.txt beside zorvan.exe"
+    # The Windows C library writes text files with CRLF.
+    [ "$(cat "$game_dir/stderr.txt")" = "$line"$'\r' ] ||
+        fail "stderr.txt holds \"$(cat -A "$game_dir/stderr.txt")\", expected \"$line\" once"
+    ! grep -qF "$line" "$case_dir/console" || fail "the error line reached the console"
+    [ ! -e "$game_dir/stdout.txt" ] || fail "an empty stdout.txt was left behind"
+    echo "status $status, stderr.txt: $line"
+}
+
+case_missing_picture() {
+    unpack
+    rm "$game_dir/Medias/Backgrounds/zorvan.png"
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=dummy start_game
+    expect_failure 3 "Erreur dans le chargement de l'image du menu"
+}
+
+case_garbage_sound() {
+    unpack
+    head -c 20000 /dev/urandom >"$game_dir/Medias/Sounds/Intro.mp3"
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=dummy start_game
+    expect_failure 4 "Erreur dans le chargement du son du menu"
+}
+
+case_no_audio_driver() {
+    unpack
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=nonesuch start_game
+    expect_failure 2 "Probleme pour initialiser FMOD"
+}
+
+# SDL's disk audio driver writes what the mixer plays: the title sound must be in it.
+case_title_sound() {
+    unpack
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=capture.raw SDL_DISKAUDIODELAY=10 start_game
+    wait_caption '^Zorvan$' 30 "window"
+    sleep 4
+    xdotool keydown --window "$(window)" Escape 2>/dev/null
+    local status
+    status=$(game_status 20)
+    xdotool keyup Escape 2>/dev/null || true
+    [ "$status" = 0 ] || fail "status $status"
+    local raw=$game_dir/capture.raw
+    [ -s "$raw" ] || fail "the disk audio driver wrote nothing"
+    # The mixer's format: 44100 Hz, 16-bit signed, stereo.
+    local peak
+    peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$raw" -n stat 2>&1 |
+        awk '/^Maximum amplitude/ { print $3 }')
+    echo "captured $(stat -c %s "$raw") bytes, peak amplitude $peak"
+    awk -v p="$peak" 'BEGIN { exit !(p > 0.05) }' || fail "the capture is silent (peak $peak)"
+}
+
+# The rules' tests, cross-built. gtest's Windows build has only its simple regular
+# expressions, which refuse bracket expressions such as [^\n]: the two death tests whose
+# expected output is written so cannot run there (they run on Linux).
+case_logic_tests() {
+    start_display
+    start_wine
+    local skipped='PlayerDeathTest.MissingDeathSoundEndsWithStatus4AndOneLine'
+    skipped+=':BallDeathTest.MissingHitSoundEndsWithStatus4AndOneLine'
+    (cd "$source_root" && wine "$logic_tests" --gtest_filter="-$skipped" --gtest_brief=1) \
+        >"$case_dir/gtest.log" 2>&1 || {
+        grep -v '^ALSA' "$case_dir/gtest.log" | tail -n 40 >&2
+        fail "logic_tests.exe failed"
+    }
+    grep -E '^\[  PASSED  \]' "$case_dir/gtest.log"
+}

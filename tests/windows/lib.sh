@@ -1,0 +1,94 @@
+# Helpers of the Windows tests (sourced by tests/windows/run.sh): one game under Wine, on
+# an X server of its own, in a Wine prefix of its own, from a folder of its own.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+wait_until() { # SECONDS COMMAND...: true once COMMAND succeeds, false when time is up
+    local limit=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $limit ] || return 1
+        sleep 0.2
+    done
+}
+
+# start_display: a private Xvfb; sets DISPLAY and display_pid.
+start_display() {
+    local number_file=$case_dir/display
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$number_file" \
+        >/dev/null 2>&1 &
+    display_pid=$!
+    wait_until 15 test -s "$number_file" || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$number_file")
+    unset XAUTHORITY
+}
+
+# A copy of the booted template prefix: each game has its own Wine state and wineserver.
+start_wine() {
+    export WINEPREFIX=$case_dir/prefix WINEDEBUG=-all
+    cp -a "$template_prefix" "$WINEPREFIX"
+}
+
+stop_all() {
+    local status=$?
+    if [ -n "${game_pid:-}" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    if [ -n "${display_pid:-}" ]; then kill "$display_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    return $status
+}
+
+# unpack: the zip into a fresh folder; sets game_dir (the folder zorvan.exe is in).
+unpack() {
+    mkdir -p "$case_dir/unzipped"
+    unzip -q "$zip" -d "$case_dir/unzipped"
+    game_dir=$(dirname "$(find "$case_dir/unzipped" -name zorvan.exe)")
+}
+
+# start_game: zorvan.exe started in its folder; its console output in $case_dir/console,
+# its exit status in $case_dir/status once it has ended.
+start_game() {
+    rm -f "$case_dir/status"
+    (
+        cd "$game_dir"
+        status=0
+        wine zorvan.exe >"$case_dir/console" 2>&1 || status=$?
+        echo $status >"$case_dir/status"
+    ) &
+    game_pid=$!
+}
+
+game_status() { # waits up to $1 s for the game to end, prints its status
+    wait_until "$1" test -s "$case_dir/status" || fail "zorvan.exe did not end within $1 s"
+    cat "$case_dir/status"
+}
+
+window() { xdotool search --name '^Zorvan' 2>/dev/null | head -n1; }
+caption() { xdotool getwindowname "$(window)" 2>/dev/null; }
+caption_matches() { [[ $(caption) =~ $1 ]]; }
+
+wait_caption() { # REGEX SECONDS WHAT
+    wait_until "$2" caption_matches "$1" || fail "$3: caption \"$(caption)\" after $2 s"
+}
+
+# hold KEY until the caption matches REGEX (the title screen looks at the keys ten times a
+# second, so a held key is seen for sure), then let go.
+hold_until() { # KEY REGEX SECONDS WHAT
+    xdotool keydown --window "$(window)" "$1" 2>/dev/null
+    local seen=0
+    wait_until "$3" caption_matches "$2" || seen=1
+    xdotool keyup --window "$(window)" "$1" 2>/dev/null
+    [ $seen -eq 0 ] || fail "$4: caption \"$(caption)\" after $3 s of $1"
+}
+
+screenshot() { # FILE: the game's window as PNG
+    xwd -silent -id "$(window)" | convert xwd:- "$1"
+}
+
+# How far a screenshot is from a picture of the same size: RMSE from 0 to 1.
+picture_distance() {
+    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: builds the zip (packaging/windows/build.sh), then runs each
+# case of tests/windows/cases.sh at the same time, each on an Xvfb of its own, with a Wine
+# prefix of its own and the zip unpacked into a folder of its own. Prints one line per
+# case and fails when any case does. ZORVAN_WINDOWS_CASES picks cases by name.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_root=$(cd "$here/../.." && pwd)
+start=$SECONDS
+
+zip=$(bash "$source_root/packaging/windows/build.sh" | tail -n1)
+build_dir=$(dirname "$zip")
+logic_tests=$build_dir/tests/logic/logic_tests.exe
+echo "windows: built $zip in $((SECONDS - start)) s"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")
+keep_work=0
+cleanup() {
+    if [ -n "${template_pid:-}" ]; then kill "$template_pid" 2>/dev/null || true; fi
+    WINEPREFIX=$work/template wineserver -k 2>/dev/null || true
+    [ $keep_work = 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One Wine prefix booted once; each case gets a copy.
+template_prefix=$work/template
+boot_start=$SECONDS
+WINEPREFIX=$template_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    DISPLAY= wineboot --init >"$work/wineboot.log" 2>&1 || {
+    cat "$work/wineboot.log" >&2
+    echo "windows: wineboot failed" >&2
+    exit 1
+}
+WINEPREFIX=$template_prefix wineserver -w
+echo "windows: Wine prefix booted in $((SECONDS - boot_start)) s"
+
+. "$here/lib.sh"
+. "$here/cases.sh"
+cases=${ZORVAN_WINDOWS_CASES:-$(declare -F | awk '$3 ~ /^case_/ { sub(/^case_/, "", $3); print $3 }')}
+
+pids=()
+for name in $cases; do
+    case_dir=$work/$name
+    mkdir -p "$case_dir"
+    (
+        trap stop_all EXIT
+        "case_$name"
+    ) >"$case_dir/log" 2>&1 &
+    pids+=("$!")
+done
+
+failed=0
+i=0
+for name in $cases; do
+    case_start=$SECONDS
+    if wait "${pids[$i]}"; then
+        echo "windows: PASS $name"
+    else
+        echo "windows: FAIL $name"
+        failed=1
+    fi
+    sed 's/^/    /' "$work/$name/log" | grep -v '^    ALSA'
+    i=$((i + 1))
+done
+echo "windows: $(echo $cases | wc -w) cases in $((SECONDS - start)) s"
+if [ $failed = 1 ]; then
+    keep_work=1
+    echo "windows: screenshots and logs kept in $work" >&2
+    exit 1
+fi
