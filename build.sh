@@ -7,6 +7,7 @@
 #   ./build.sh build     set up and build only
 #   ./build.sh release   set up and write the release files into dist/ (packaging/release.sh)
 #   ./build.sh windows   set up and cross-build the Windows zip (packaging/windows/build.sh)
+#   ./build.sh web       set up and build the page for web browsers into build-web/ (web/build.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-build}
@@ -65,6 +66,7 @@ test)
     # Further passes, each in a script of its own:
     run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
     run_pass ZORVAN_RELEASE_TESTS tests/release/run.sh
+    run_pass ZORVAN_WEB_TESTS tests/web/run.sh
     ;;
 bench)
     build_linux
@@ -76,8 +78,11 @@ release)
 windows)
     exec bash packaging/windows/build.sh
     ;;
+web)
+    exec bash web/build.sh
+    ;;
 *)
-    echo "usage: $0 [build|run|test|bench|release|windows]" >&2
+    echo "usage: $0 [build|run|test|bench|release|windows|web]" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,21 @@
 # manager and the part of SDL_mixer the sound layer uses are the game's own
 # (src/platform/web).
 set(ZORVAN_WEB_DEPS "" CACHE PATH "Prefix of the libraries built by tools/deps/build-deps.sh web")
+# The rules' tests under Node instead of the game: they link recording doubles of SDL, so
+# they are compiled against SDL 1.2's own headers (Debian's), as on Linux.
+option(ZORVAN_WEB_LOGIC_TESTS "Build the rules' tests for Node instead of the game" OFF)
+if(ZORVAN_WEB_LOGIC_TESTS)
+  foreach(lib SDL SDL_IMAGE SDL_TTF SDL_GFX SDL_MIXER MPG123 GL GLU)
+    add_library(PkgConfig::${lib} INTERFACE IMPORTED)
+  endforeach()
+  set(SDL_INCLUDE_DIRS /usr/include/SDL)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  enable_testing()
+  add_subdirectory(tests/logic)
+  return()
+endif()
 if(NOT ZORVAN_WEB_DEPS)
   message(FATAL_ERROR "Set ZORVAN_WEB_DEPS to the prefix printed by tools/deps/build-deps.sh web")
 endif()
@@ -14,7 +29,8 @@ foreach(lib SDL SDL_IMAGE SDL_TTF SDL_GFX SDL_MIXER MPG123 GL GLU)
 endforeach()
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
-add_library(zorvan_web_platform STATIC ${web_dir}/framerate.cpp ${web_dir}/mixer.cpp)
+add_library(zorvan_web_platform STATIC ${web_dir}/framerate.cpp ${web_dir}/mixer.cpp
+  ${web_dir}/glibc_rand.cpp)
 target_include_directories(zorvan_web_platform PUBLIC ${web_dir}/include)
 target_compile_options(zorvan_web_platform PRIVATE -Wall -Wextra -Wpedantic -Werror)
 

@@ -1,0 +1,178 @@
+"""Debian's chromium, headless, driven through the DevTools protocol; and a static web
+server for the page, bound to 127.0.0.1."""
+
+import base64
+import functools
+import http.server
+import io
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+from PIL import Image
+
+CHROMIUM = os.environ.get("ZORVAN_CHROMIUM", "/usr/bin/chromium")
+LAUNCH_SECONDS = 30
+CALL_SECONDS = 30
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+        ".data": "application/octet-stream",
+    }
+
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """Serves one folder on 127.0.0.1, on a port the system picks."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+# What a key press sends: DOM key, code and the Windows key code emscripten's SDL reads.
+KEYS = {
+    "Enter": ("Enter", "Enter", 13),
+    "Escape": ("Escape", "Escape", 27),
+    "ArrowUp": ("ArrowUp", "ArrowUp", 38),
+    "ArrowDown": ("ArrowDown", "ArrowDown", 40),
+    "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37),
+    "ArrowRight": ("ArrowRight", "ArrowRight", 39),
+}
+
+
+class Browser:
+    """One headless chromium with a fresh profile and one page."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="zorvan-chromium-")
+        args = [
+            CHROMIUM, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+            "--no-first-run", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--user-data-dir=" + self.profile, "--remote-debugging-port=0",
+            "--window-size=800,700", "about:blank",
+        ]
+        # Chromium's sandbox cannot start as root; any other user keeps it.
+        if os.getuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.console = []  # (level, text) of every console message of the page
+        self.next_id = 0
+        self.socket = websocket.create_connection(self._page_socket(), timeout=CALL_SECONDS,
+                                                  suppress_origin=True)
+        self.call("Runtime.enable")
+        self.call("Page.enable")
+
+    def _page_socket(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.time() + LAUNCH_SECONDS
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if time.time() > deadline or self.process.poll() is not None:
+                raise RuntimeError("chromium did not start")
+            time.sleep(0.1)
+        with open(port_file) as f:
+            port = int(f.readline())
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port) as reply:
+            targets = json.load(reply)
+        return next(t["webSocketDebuggerUrl"] for t in targets if t["type"] == "page")
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _note_event(self, message):
+        if message.get("method") == "Runtime.consoleAPICalled":
+            params = message["params"]
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append((params["type"], text))
+        elif message.get("method") == "Runtime.exceptionThrown":
+            details = message["params"]["exceptionDetails"]
+            self.console.append(("exception", details.get("text", "") + " " +
+                                 str(details.get("exception", {}).get("description", ""))))
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message["result"]
+            self._note_event(message)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.console = []
+        self.call("Page.navigate", url=url)
+
+    def title(self):
+        return self.evaluate("document.title")
+
+    def wait_for(self, what, condition, seconds):
+        """Polls condition() until it is true; returns its value, fails after seconds."""
+        deadline = time.time() + seconds
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError("waited %g s for %s; console: %s" %
+                                     (seconds, what, self.console[-10:]))
+            time.sleep(0.05)
+
+    def canvas(self):
+        """The canvas as the page shows it, 640 by 480, RGB."""
+        box = self.evaluate("(() => { const r = document.getElementById('canvas')"
+                            ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
+        shot = self.call("Page.captureScreenshot", format="png", clip={
+            "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1})
+        return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+
+    def key(self, name, down):
+        key, code, virtual = KEYS[name]
+        self.call("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", key=key,
+                  code=code, windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+
+    def press(self, name, hold_seconds):
+        """Holds a key as a player would: the game reads the keyboard when it next looks."""
+        self.key(name, True)
+        time.sleep(hold_seconds)
+        self.key(name, False)
+
+    def click_canvas(self):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=400, y=300, button="left",
+                      clickCount=1)

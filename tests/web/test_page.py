@@ -1,0 +1,273 @@
+"""The browser build played as a player would: served on 127.0.0.1, opened in headless
+chromium, driven with real key and mouse events, checked on screenshots and on the page.
+Run by tests/web/run.sh; ZORVAN_WEB_DIR is the built page's folder."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import numpy
+from PIL import Image
+
+from browser import Browser, Server
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
+MEDIAS = os.path.join(ROOT, "Medias")
+
+CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
+STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
+# The title screen looks at the keyboard ten times a second: a press held this long is seen.
+HOLD_SECONDS = 0.4
+START_SECONDS = 20  # a loaded two-core machine compiles the module slowly
+# Mean difference per channel (0..255) under which two pictures count as the same.
+SAME_PICTURE = 6.0
+
+GAMES_TO_TRY = 4
+FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
+DEATH = (255, 435, 156, 32)
+GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns; row 0 faces right
+
+# Records, before the page's own scripts run, whether each key press was kept from the
+# browser (no scrolling) and the loudest sample of every audio buffer the page plays.
+PROBE = """
+window.__keys = [];
+window.addEventListener('keydown', (e) => window.__keys.push([e.key, e.defaultPrevented]));
+window.__loudest = 0;
+window.__buffers = 0;
+const start = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function (...args) {
+  if (this.buffer) {
+    window.__buffers++;
+    for (let c = 0; c < this.buffer.numberOfChannels; c++)
+      for (const v of this.buffer.getChannelData(c))
+        if (Math.abs(v) > window.__loudest) window.__loudest = Math.abs(v);
+  }
+  return start.apply(this, args);
+};
+"""
+
+
+def picture(path):
+    return numpy.asarray(Image.open(path).convert("RGBA"), dtype=numpy.float64)
+
+
+def difference(a, b):
+    return float(numpy.abs(numpy.asarray(a, dtype=numpy.float64)[..., :3] - b[..., :3]).mean())
+
+
+def region(image, box):
+    x, y, w, h = box
+    return numpy.asarray(image, dtype=numpy.float64)[y:y + h, x:x + w, :3]
+
+
+def over_background(sprite, box):
+    """What the game paints: the sprite's pixels whose alpha passes the test (> 0.5) over
+    the background."""
+    x, y, w, h = box
+    ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))[y:y + h, x:x + w, :3]
+    shown = sprite[..., 3:4] > 127.5
+    return numpy.where(shown, sprite[..., :3], ground)
+
+
+def fighter_cell(column):
+    sheet = picture(os.path.join(MEDIAS, "Sprites/Zozidizi.png"))
+    x, y, w, h = FIGHTER
+    return over_background(sheet[0:h, column * w:(column + 1) * w], FIGHTER)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        for name in ("index.html", "zorvan.js", "zorvan.wasm", "medias.js", "medias.data"):
+            if not os.path.exists(os.path.join(PAGE, name)):
+                raise unittest.SkipTest("no %s in %s: run ./build.sh web" % (name, PAGE))
+        cls.server = Server(PAGE)
+        cls.browser = Browser()
+        cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def open_title(self, url=None):
+        b = self.browser
+        b.open(url or self.server.url)
+        b.wait_for("the title screen", lambda: b.evaluate(
+            "typeof Module !== 'undefined' && Module.calledRun === true"), START_SECONDS)
+        self.assertEqual(b.title(), "Zorvan")
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+
+    def start_game(self):
+        b = self.browser
+        b.press("Enter", HOLD_SECONDS)
+        return b.wait_for("a caption with the score", lambda: CAPTION.match(b.title()), 5)
+
+    def assert_title_picture(self):
+        shown = self.browser.canvas()
+        title = picture(os.path.join(MEDIAS, "Backgrounds/zorvan.png"))
+        ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))
+        self.assertLess(difference(shown, title), SAME_PICTURE)
+        self.assertGreater(difference(shown, ground), 4 * SAME_PICTURE)
+
+    def back_to_title_and_start(self):
+        b = self.browser
+        b.wait_for("the title screen", lambda: b.title() == "Zorvan", 10)
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        self.start_game()
+
+    def guards_follow_the_keys(self):
+        """False when the game ended before every guard was seen."""
+        b = self.browser
+        for key, guard in (("ArrowUp", "high"), ("ArrowDown", "low"), ("ArrowRight", "middle")):
+            b.key(key, True)
+            time.sleep(0.15)
+            shown = region(b.canvas(), FIGHTER)
+            b.key(key, False)
+            if not CAPTION.match(b.title()) or self.fighter_lies_dead():
+                return False
+            scores = {g: difference(shown, fighter_cell(c)) for g, c in GUARD_COLUMNS.items()}
+            self.assertEqual(min(scores, key=scores.get), guard, scores)
+        return True
+
+    def fighter_lies_dead(self):
+        dead = over_background(picture(os.path.join(MEDIAS, "Sprites/Die.png")), DEATH)
+        return difference(region(self.browser.canvas(), DEATH), dead) < SAME_PICTURE
+
+    def test_title_game_guards_death_and_title_again(self):
+        b = self.browser
+        self.open_title()
+        self.assert_title_picture()
+
+        match = self.start_game()
+        self.assertEqual(match.group(2), "0", "a game starts with no score")
+        ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))
+        self.assertLess(difference(region(b.canvas(), (0, 0, 640, 200)), ground[0:200]),
+                        SAME_PICTURE, "the sky of the playfield")
+
+        # The guard follows UP and DOWN, and the arrow of the side faced brings back the
+        # middle guard. A ball may cross him: the best match among the cells decides. A
+        # game lost before all three were seen is played again.
+        for attempt in range(GAMES_TO_TRY):
+            if attempt > 0:
+                self.back_to_title_and_start()
+            if self.guards_follow_the_keys():
+                break
+        else:
+            self.fail("every game was lost before the guards could be seen")
+
+        # He keeps the middle guard facing right: the first ball from behind kills him; he
+        # lies on the ground while the balls roll on, and then the title returns.
+        b.wait_for("the death picture", self.fighter_lies_dead, 120)
+        self.assertTrue(CAPTION.match(b.title()), "the death is still part of the game")
+        b.wait_for("the title screen after the death", lambda: b.title() == "Zorvan", 10)
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        self.assert_title_picture()
+
+        pressed = b.evaluate("window.__keys")
+        self.assertTrue(pressed)
+        self.assertEqual([k for k, prevented in pressed if not prevented], [],
+                         "the game's keys must not scroll the page")
+
+    def test_frame_rate_follows_the_game_clock(self):
+        b = self.browser
+        self.open_title()
+        rates = []
+        for attempt in range(GAMES_TO_TRY):
+            if attempt == 0:
+                self.start_game()
+            else:
+                self.back_to_title_and_start()
+            started = time.time()
+            while time.time() - started < 6:
+                match = CAPTION.match(b.title())
+                if not match:
+                    break
+                # The first second shows the count taken before the game's frames.
+                if time.time() - started > 1.5:
+                    rates.append(int(match.group(1)))
+                time.sleep(0.25)
+            if len(rates) >= 8:
+                break
+        self.assertGreaterEqual(len(rates), 8, "every game was lost too soon")
+        print("frame rates read from the page title: %s" % sorted(set(rates)))
+        self.assertGreaterEqual(min(rates), 60)
+        # Paced by the game's own 75-per-second clock, not by the display's refresh.
+        self.assertLessEqual(max(rates), 76)
+
+    def test_sound_starts_with_a_click(self):
+        b = self.browser
+        self.open_title()
+        b.click_canvas()
+        b.wait_for("running sound", lambda: b.evaluate(
+            "document.getElementById('notice').textContent.startsWith('RETURN')"), 5)
+        self.start_game()
+        time.sleep(1.5)
+        self.assertGreater(b.evaluate("window.__buffers"), 10)
+        # The title sound or the level music, mixed by the game, reaches the device.
+        self.assertGreater(b.evaluate("window.__loudest"), 0.01)
+
+    def test_escape_on_the_title_ends_and_play_again_restarts(self):
+        b = self.browser
+        self.open_title()
+        b.press("Escape", HOLD_SECONDS)
+        b.wait_for("the end message", lambda: b.evaluate(
+            "document.getElementById('ended').classList.contains('shown')"), 5)
+        self.assertEqual(b.evaluate("document.getElementById('ended-text').textContent"),
+                         "The game has ended.")
+        self.assertEqual(b.evaluate("document.getElementById('error').textContent"), "")
+        box = b.evaluate("(() => { const r = document.getElementById('again')"
+                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            b.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
+                   clickCount=1)
+        time.sleep(0.5)
+        self.open_title(b.evaluate("location.href"))
+        self.assert_title_picture()
+
+    def test_missing_media_show_their_line(self):
+        cases = [
+            ("Backgrounds/zorvan.png", "Erreur dans le chargement de l'image du menu", 3, False),
+            ("Sounds/Intro.mp3", "Erreur dans le chargement du son du menu", 4, False),
+            ("Sprites/Zozidizi.png", "Erreur dans le chargement de l'image du joueur", 3, True),
+        ]
+        b = self.browser
+        for missing, line, status, in_game in cases:
+            with self.subTest(missing=missing):
+                folder = tempfile.mkdtemp(prefix="zorvan-page-")
+                try:
+                    for name in ("index.html", "zorvan.js", "zorvan.wasm"):
+                        shutil.copy(os.path.join(PAGE, name), folder)
+                    medias = os.path.join(folder, "medias-source")
+                    shutil.copytree(MEDIAS, medias)
+                    os.remove(os.path.join(medias, missing))
+                    subprocess.run(["bash", os.path.join(ROOT, "web/package_medias.sh"), medias,
+                                    folder], check=True)
+                    server = Server(folder)
+                    try:
+                        b.open(server.url)
+                        if in_game:
+                            b.wait_for("the title", lambda: b.title() == "Zorvan", START_SECONDS)
+                            time.sleep(STRETCH_IN_SECONDS + 0.3)
+                            b.press("Enter", HOLD_SECONDS)
+                        b.wait_for("the failure", lambda: b.evaluate(
+                            "document.getElementById('ended').classList.contains('shown')"),
+                            START_SECONDS)
+                        self.assertEqual(b.evaluate(
+                            "document.getElementById('error').textContent"), line)
+                        self.assertIn("status %d" % status, b.evaluate(
+                            "document.getElementById('ended-text').textContent"))
+                        self.assertIn(("error", line), b.console)
+                    finally:
+                        server.close()
+                finally:
+                    shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
