@@ -125,3 +125,35 @@ case_logic_tests() {
     }
     grep -E '^\[  PASSED  \]' "$case_dir/gtest.log"
 }
+
+# The Windows build's own PNG decoder against ImageMagick's reading of the same files:
+# every kind of PNG (bit depths, palette, grey, transparency, interlacing) and the game's
+# own pictures, pixel for pixel (one step in 255 allowed for 16-bit samples cut to 8).
+case_pictures() {
+    unpack
+    cp "$png_dump" "$game_dir" # beside the zip's SDL.dll
+    start_wine
+    local pictures=("$source_root"/Medias/*/*.png "$source_root"/tests/texture/fixtures/{grey,grey16,grey_alpha,palette,palette_transparent,rgb,rgba}.png)
+    pictures+=("$source_root"/fuzz/corpus/picture_fuzz/*_5x4.png)
+    mkdir -p "$case_dir/in" "$case_dir/out"
+    local i=0 names=()
+    for picture in "${pictures[@]}"; do
+        [ -f "$picture" ] || continue
+        cp "$picture" "$case_dir/in/$i.png"
+        names+=("in/$i.png")
+        i=$((i + 1))
+    done
+    (cd "$case_dir" && wine "$game_dir/png_dump.exe" out "${names[@]}") >"$case_dir/console" 2>&1 ||
+        fail "png_dump.exe failed: $(tail -n 5 "$case_dir/console")"
+    local n width height differing checked=0
+    while read -r n width height; do
+        [ "$width" != failed ] || fail "$(basename "${pictures[$n]}") did not decode"
+        convert -size "${width}x$height" -depth 8 "rgba:$case_dir/out/$n.rgba" "$case_dir/out/$n.png"
+        differing=$(compare -quiet -metric AE -fuzz 0.5% "$case_dir/in/$n.png" "$case_dir/out/$n.png" null: 2>&1) || true
+        [ "$differing" = 0 ] ||
+            fail "$(basename "${pictures[$n]}"): $differing pixels differ from ImageMagick's"
+        checked=$((checked + 1))
+    done <"$case_dir/out/list.txt"
+    [ "$checked" = "$i" ] || fail "$checked of $i pictures checked"
+    echo "$checked pictures decoded as ImageMagick reads them"
+}

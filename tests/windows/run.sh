@@ -11,6 +11,14 @@ start=$SECONDS
 zip=$(bash "$source_root/packaging/windows/build.sh" | tail -n1)
 build_dir=$(dirname "$zip")
 logic_tests=$build_dir/tests/logic/logic_tests.exe
+
+# A console tool over the zip's own PNG decoder (the one zorvan.exe links).
+png_dump=$build_dir/png_dump.exe
+prefixes=$(sed -n 's/^ZORVAN_DEPS_PREFIX:STRING=//p' "$build_dir/CMakeCache.txt")
+pc_path=$(tr ';' '\n' <<<"$prefixes" | sed 's|$|/lib/pkgconfig|' | paste -sd:)
+read -r -a png_flags <<<"$(PKG_CONFIG_LIBDIR=$pc_path PKG_CONFIG_PATH= pkg-config --static --cflags --libs SDL_image)"
+x86_64-w64-mingw32-gcc-win32 -std=c99 -O2 -Wall -Wextra -Werror -o "$png_dump" "$here/png_dump.c" \
+    "${png_flags[@]}" -static-libgcc
 echo "windows: built $zip in $((SECONDS - start)) s"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")

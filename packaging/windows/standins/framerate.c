@@ -43,7 +43,8 @@ Uint32 SDL_framerateDelay(FPSmanager* manager) {
     const Uint32 now = nonZeroTicks();
     const Uint32 passed = now - manager->lastticks;
     manager->lastticks = now;
-    const Uint32 due = manager->baseticks + (Uint32)((float)manager->framecount * manager->rateticks);
+    const Uint32 due =
+        manager->baseticks + (Uint32)((float)manager->framecount * manager->rateticks);
     if (now <= due) {
         SDL_Delay(due - now);
     } else {
