@@ -54,7 +54,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static auto swap = real<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
-    logSwap(waitForRefresh(currentInterval()));
+    waitForRefresh(currentInterval());
+    logSwap(monotonicNs()); // as the clock reads once the wait is over
     swap(display, drawable);
 }
 

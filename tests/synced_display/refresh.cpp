@@ -8,12 +8,6 @@ namespace {
 const long long NsPerSecond = 1000000000LL;
 const long long RefreshesPerSecond = 60;
 
-long long nowNs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * NsPerSecond + now.tv_nsec;
-}
-
 // Refresh n happens at the first whole ns at or after n / 60 s.
 long long refreshNs(long long n) {
     return (n * NsPerSecond + RefreshesPerSecond - 1) / RefreshesPerSecond;
@@ -31,17 +25,22 @@ long long lastRefresh = -1; // the refresh the previous synced swap went out at
 
 } // namespace
 
-long long waitForRefresh(int interval) {
-    const long long now = nowNs();
+void waitForRefresh(int interval) {
     if (interval <= 0) {
         lastRefresh = -1;
-        return now;
+        return;
     }
+    const long long now = monotonicNs();
     // The next refresh after now, and no sooner than `interval` after the last swap.
     long long next = now * RefreshesPerSecond / NsPerSecond + 1;
     if (lastRefresh >= 0 && next < lastRefresh + interval)
         next = lastRefresh + interval;
     lastRefresh = next;
     sleepUntil(refreshNs(next));
-    return refreshNs(next);
+}
+
+long long monotonicNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * NsPerSecond + now.tv_nsec;
 }

@@ -1,7 +1,7 @@
 // What the double saw, one line per event, in the file named by ZORVAN_SYNCED_LOG (none
 // when it is unset), written as it happens so that a killed game leaves it complete:
 //   interval <call> <value> <result>    a swap-control call and what it answered
-//   swap <ns>                           a buffer swap, CLOCK_MONOTONIC when it went out
+//   swap <ns>                           a buffer swap, CLOCK_MONOTONIC once it was let through
 #pragma once
 
 void logInterval(const char* call, long value, const char* result);

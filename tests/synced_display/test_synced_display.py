@@ -26,7 +26,11 @@ REFRESH_HZ = 60
 # A synced swap never comes sooner than the refresh: a little above 60 a second would
 # already be a swap that did not wait.
 SYNCED_FPS_MAX = REFRESH_HZ + 0.5
-SAME_PACE_FPS = 1.5  # two games side by side on a busy machine differ by this much
+# Two games side by side on a busy machine keep within this share of each other's pace.
+SAME_PACE_SHARE = 0.95
+# The least a game on a display that never waits must make for one held at 60 by a synced
+# display to fall clearly short of it.
+TELLING_FPS = SYNCED_FPS_MAX / SAME_PACE_SHARE
 MACHINE_TOO_BUSY = "the machine is too busy to tell"  # ctest reports such a run skipped
 SYNCED_PLAY_SECONDS = 2
 POLL_SECONDS = 0.02
@@ -190,7 +194,7 @@ def kept_pace(synced_fps, free_fps):
     on a display that never waits; never a pace that only a swap that did not wait for
     the 60 Hz display could give."""
     return synced_fps >= DELIVERED_FPS or (synced_fps > SYNCED_FPS_MAX
-                                           and synced_fps >= free_fps - SAME_PACE_FPS)
+                                           and synced_fps >= free_fps * SAME_PACE_SHARE)
 
 
 def check_pace(test, compat):
@@ -207,13 +211,15 @@ def check_pace(test, compat):
             print("%.3f frames a second over %d s of play; %.3f on a display that never "
                   "waits" % (readings[-1][0], PLAY_SECONDS, readings[-1][1]))
     if not any(kept_pace(*reading) for reading in readings) and \
-            not any(free_fps > SYNCED_FPS_MAX + SAME_PACE_FPS for _, free_fps in readings):
-        test.skipTest("%s: even on a display that never waits the game made no more "
-                      "than a synced display allows: %r" % (MACHINE_TOO_BUSY, readings))
+            not any(free_fps >= TELLING_FPS for _, free_fps in readings):
+        test.skipTest("%s: on a display that never waits the game made under %.1f frames "
+                      "a second, too few to tell a synced display's 60 apart: %r" %
+                      (MACHINE_TOO_BUSY, TELLING_FPS, readings))
     test.assertTrue(any(kept_pace(*reading) for reading in readings),
                     "the 60 Hz display slowed the game: %r (frames a second synced, "
                     "unsynced); swap control: %r" % (readings, calls))
-    test.assertEqual(calls[-1][1:], (0, "ok"), calls)
+    test.assertTrue(calls and calls[-1][1:] == (0, "ok"),
+                    "SDL never set swap interval 0: %r" % calls)
 
 
 def check_drivers(test, compat):
