@@ -1,33 +1,11 @@
 #include "media/texture.h"
 
 #include "app/failure.h"
-#include "media/png_chunks.h"
+#include "media/picture_file.h"
 #include "media/texture_pixels.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <fstream>
-#include <iterator>
 #include <vector>
-
-namespace {
-
-// The whole file, or nothing when it cannot be read.
-std::vector<unsigned char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>());
-}
-
-// Decodes the picture, or returns null when it is missing, damaged or unreadable.
-SDL_Surface* decodePicture(const std::string& path) {
-    const std::vector<unsigned char> file = readFile(path);
-    if (file.empty() || !pngChunksComplete(file.data(), file.size()))
-        return nullptr;
-    return IMG_Load_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1);
-}
-
-} // namespace
 
 GLuint loadTexture(const std::string& path, GLenum format, const std::string& message) {
     GLuint name = 0;

@@ -2,6 +2,8 @@
 // told to expect. The fixtures are 3x2 pictures of the same colours (fixtures/make_fixtures.py).
 #include "media/texture.h"
 
+#include "media/png_size.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -129,14 +131,42 @@ TEST_F(TextureTest, UnreadablePicturesEndWithTheCallersLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // Mesa runs threads of its own
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    std::vector<std::string> files = {"no_such_file.png", "garbage.png", "truncated.png",
-                                      "overlong_chunk.png", "no_pixel_format.bmp"};
+    std::vector<std::string> files = {
+        "no_such_file.png",           "garbage.png",         "truncated.png",
+        "overlong_chunk.png",         "no_pixel_format.bmp", "looping_property.png",
+        "gif_without_colour_map.png", "gif_endless_lzw.png"};
     if (maxSize < 16385)
         files.push_back("too_wide.png"); // larger than the driver can hold
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         EXPECT_EXIT(loadTexture(fixture(file.c_str()), GL_RGBA, "Erreur de test"),
                     ::testing::ExitedWithCode(3), "^Erreur de test\n$");
+    }
+}
+
+// SDL counts a surface's bytes (height times 4-byte rows) in an int: pictures past that
+// are refused before SDL overflows it.
+TEST(PngSize, PicturesWhoseSurfaceAnIntCannotCountAreRefused) {
+    struct SizeCase {
+        unsigned width, height;
+        bool fits;
+    };
+    const SizeCase cases[] = {
+        {3, 2, true},          {16383, 32770, true},            // 65532 * 32770 = 2147483640 bytes
+        {16383, 32771, false},                                  // 65532 more: past INT_MAX
+        {16384, 32768, false},                                  // exactly 2^31
+        {1, 536870911, true},                                   // 4-byte rows
+        {1, 536870912, false}, {0xFFFFFFFF, 0xFFFFFFFF, false}, // a product past 64 bits
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        unsigned char head[8 + 4 + 4 + 8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        for (int i = 0; i < 4; ++i) {
+            head[16 + i] = static_cast<unsigned char>(c.width >> (24 - 8 * i));
+            head[20 + i] = static_cast<unsigned char>(c.height >> (24 - 8 * i));
+        }
+        EXPECT_EQ(pngFitsSurface(head, sizeof head), c.fits);
     }
 }
 
