@@ -4,8 +4,9 @@ the classic SDL 1.2 runtime and on sdl12-compat.
 The display is libsynced_display.so, preloaded into the game: it gives the game's SDL the
 swap-control extensions of a desktop driver (or the ones ZORVAN_SYNCED_EXTENSIONS names),
 keeps the swap interval at 1 until the program asks for another, and holds each swap until
-the next 1/60 s boundary while the interval is above 0. It logs each swap-control call and
-the time of each swap, which the tests read.
+the next 1/60 s boundary while the interval is above 0 (ZORVAN_SYNCED_INTERVAL=0 makes it a
+display whose swaps never wait, for a game to be compared with). It logs each swap-control
+call and the time of each swap, which the tests read.
 
 Run by tests/e2e/run.py with this folder on PYTHONPATH, ZORVAN_SYNCED_LIBRARY naming the
 library and ZORVAN_SDL12_COMPAT_DIR the folder of sdl12-compat's libSDL-1.2.so.0."""
