@@ -135,8 +135,18 @@ class Browser:
         return result["result"].get("value")
 
     def open(self, url):
+        """Navigates and returns once the new document has loaded (the old one is marked,
+        so that a reload of the same address is not mistaken for it)."""
+        self.evaluate("window.__zorvanLeaving = true")
         self.console = []
         self.call("Page.navigate", url=url)
+
+        def loaded():
+            try:
+                return self.evaluate("!window.__zorvanLeaving && document.readyState === 'complete'")
+            except RuntimeError:
+                return False  # between two documents
+        self.wait_for("the page at " + url, loaded, LAUNCH_SECONDS)
 
     def title(self):
         return self.evaluate("document.title")
