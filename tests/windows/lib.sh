@@ -27,9 +27,15 @@ start_display() {
 }
 
 # A copy of the booted template prefix: each game has its own Wine state and wineserver.
+# Its 700 MB of DLLs, which Wine only reads, are shared as hard links; the registry, which
+# it writes, is copied.
 start_wine() {
     export WINEPREFIX=$case_dir/prefix WINEDEBUG=-all
-    cp -a "$template_prefix" "$WINEPREFIX"
+    cp -al "$template_prefix" "$WINEPREFIX"
+    local hive
+    for hive in "$template_prefix"/*.reg; do
+        cp --remove-destination "$hive" "$WINEPREFIX/"
+    done
 }
 
 stop_all() {

@@ -25,7 +25,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")
 keep_work=0
 cleanup() {
     if [ -n "${template_pid:-}" ]; then kill "$template_pid" 2>/dev/null || true; fi
-    WINEPREFIX=$work/template wineserver -k 2>/dev/null || true
+    WINEPREFIX=$work/template wineserver -k >/dev/null 2>&1 || true
     [ $keep_work = 1 ] || rm -rf "$work"
 }
 trap cleanup EXIT
