@@ -27,7 +27,8 @@ START_SECONDS = 20  # a loaded two-core machine compiles the module slowly
 # Mean difference per channel (0..255) under which two pictures count as the same.
 SAME_PICTURE = 6.0
 
-GAMES_TO_TRY = 4
+GAMES_TO_TRY = 6
+GUARD_SECONDS = 2
 FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
 DEATH = (255, 435, 156, 32)
 GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns; row 0 faces right
@@ -126,13 +127,27 @@ class PageTest(unittest.TestCase):
         b = self.browser
         for key, guard in (("ArrowUp", "high"), ("ArrowDown", "low"), ("ArrowRight", "middle")):
             b.key(key, True)
-            time.sleep(0.15)
-            shown = region(b.canvas(), FIGHTER)
-            b.key(key, False)
-            if not CAPTION.match(b.title()) or self.fighter_lies_dead():
+            seen = {}
+
+            # A ball crossing him can hide the cell for a moment: the best match among
+            # the cells must become the expected one while the key is held.
+            def shows_guard():
+                if not CAPTION.match(b.title()):
+                    return "lost"
+                shown = region(b.canvas(), FIGHTER)
+                seen.update({g: difference(shown, fighter_cell(c))
+                             for g, c in GUARD_COLUMNS.items()})
+                return min(seen, key=seen.get) == guard
+            try:
+                outcome = b.wait_for("the %s guard" % guard, shows_guard, GUARD_SECONDS)
+            except AssertionError:
+                outcome = "lost" if not CAPTION.match(b.title()) or self.fighter_lies_dead() \
+                    else None
+                self.assertEqual(outcome, "lost", "after %s: %s" % (key, seen))
+            finally:
+                b.key(key, False)
+            if outcome == "lost":
                 return False
-            scores = {g: difference(shown, fighter_cell(c)) for g, c in GUARD_COLUMNS.items()}
-            self.assertEqual(min(scores, key=scores.get), guard, scores)
         return True
 
     def fighter_lies_dead(self):
