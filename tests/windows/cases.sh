@@ -72,7 +72,8 @@ case_missing_picture() {
 
 case_garbage_sound() {
     unpack
-    head -c 20000 /dev/urandom >"$game_dir/Medias/Sounds/Intro.mp3"
+    # Text: no byte 0xFF, so nothing an MP3 decoder could take for a frame.
+    seq 1 5000 >"$game_dir/Medias/Sounds/Intro.mp3"
     start_display
     start_wine
     SDL_AUDIODRIVER=dummy start_game
