@@ -23,8 +23,12 @@ echo "windows: built $zip in $((SECONDS - start)) s"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")
 keep_work=0
+# The cases run on copies, so that a build started meanwhile cannot swap files under them.
+cp "$zip" "$logic_tests" "$png_dump" "$work/"
+zip=$work/$(basename "$zip")
+logic_tests=$work/$(basename "$logic_tests")
+png_dump=$work/$(basename "$png_dump")
 cleanup() {
-    if [ -n "${template_pid:-}" ]; then kill "$template_pid" 2>/dev/null || true; fi
     WINEPREFIX=$work/template wineserver -k >/dev/null 2>&1 || true
     [ $keep_work = 1 ] || rm -rf "$work"
 }
