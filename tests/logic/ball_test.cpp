@@ -355,5 +355,6 @@ TEST_F(BallDeathTest, MissingHitSoundEndsWithStatus4AndOneLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fake.missing.push_back(HitSoundPath);
     Ball ball{};
-    EXPECT_EXIT(ball.loadSound(HitSoundPath), testing::ExitedWithCode(4), "^[^\n]+\n$");
+    EXPECT_EXIT(ball.loadSound(HitSoundPath), testing::ExitedWithCode(4),
+                "^Erreur dans le chargement du son de la boule\n$");
 }

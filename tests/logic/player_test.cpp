@@ -337,7 +337,7 @@ TEST_F(PlayerDeathTest, MissingSheetEndsWithStatus3) {
 TEST_F(PlayerDeathTest, MissingDeathSoundEndsWithStatus4AndOneLine) {
     fake.missing = {DeathSound};
     EXPECT_EXIT(player.loadSound(DeathSound), ::testing::ExitedWithCode(4),
-                "^[^\n]*son de la mort du joueur[^\n]*\n$");
+                "^Erreur dans le chargement du son de la mort du joueur\n$");
 }
 
 } // namespace

@@ -111,15 +111,12 @@ case_title_sound() {
     awk -v p="$peak" 'BEGIN { exit !(p > 0.05) }' || fail "the capture is silent (peak $peak)"
 }
 
-# The rules' tests, cross-built. gtest's Windows build has only its simple regular
-# expressions, which refuse bracket expressions such as [^\n]: the two death tests whose
-# expected output is written so cannot run there (they run on Linux).
+# The rules' tests, cross-built; all of them run (gtest's Windows build has only its
+# simple regular expressions, so the death tests' expected lines use no brackets).
 case_logic_tests() {
     start_display
     start_wine
-    local skipped='PlayerDeathTest.MissingDeathSoundEndsWithStatus4AndOneLine'
-    skipped+=':BallDeathTest.MissingHitSoundEndsWithStatus4AndOneLine'
-    (cd "$source_root" && wine "$logic_tests" --gtest_filter="-$skipped" --gtest_brief=1) \
+    (cd "$source_root" && wine "$logic_tests" --gtest_brief=1) \
         >"$case_dir/gtest.log" 2>&1 || {
         grep -v '^ALSA' "$case_dir/gtest.log" | tail -n 40 >&2
         fail "logic_tests.exe failed"
