@@ -6,6 +6,7 @@
 #   ./build.sh bench     set up, build and run the benchmark
 #   ./build.sh build     set up and build only
 #   ./build.sh release   set up and write the release files into dist/ (packaging/release.sh)
+#   ./build.sh fuzz      set up and fuzz the loaders against instrumented decoders (fuzz/run.sh)
 #   ./build.sh windows   set up and cross-build the Windows zip (packaging/windows/build.sh)
 #   ./build.sh web       set up and build the page for web browsers into build-web/ (web/build.sh)
 set -euo pipefail
@@ -56,13 +57,9 @@ test)
         cmake --build "$build_dir-sanitize" -j"$jobs"
         run_suite "$build_dir-sanitize"
     fi
-    # The picture and sound loaders fuzzed for a bounded time each.
-    if [ "${ZORVAN_FUZZ_TESTS:-1}" = 1 ]; then
-        cmake -S . -B "$build_dir-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-            -DZORVAN_FUZZ=ON -DZORVAN_TESTS=OFF -DZORVAN_FUZZ_SECONDS="${ZORVAN_FUZZ_SECONDS:-60}"
-        cmake --build "$build_dir-fuzz" -j"$jobs" --target picture_fuzz sound_fuzz
-        ctest --test-dir "$build_dir-fuzz" --output-on-failure -j2
-    fi
+    # The picture and sound loaders fuzzed for ZORVAN_FUZZ_SECONDS (60) each, against
+    # instrumented decoders.
+    run_pass ZORVAN_FUZZ_TESTS fuzz/run.sh
     # Further passes, each in a script of its own:
     run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
     run_pass ZORVAN_RELEASE_TESTS tests/release/run.sh
@@ -75,6 +72,10 @@ bench)
 release)
     exec bash packaging/release.sh
     ;;
+fuzz)
+    shift
+    exec bash fuzz/run.sh "$@"
+    ;;
 windows)
     exec bash packaging/windows/build.sh
     ;;
@@ -82,7 +83,7 @@ web)
     exec bash web/build.sh
     ;;
 *)
-    echo "usage: $0 [build|run|test|bench|release|windows|web]" >&2
+    echo "usage: $0 [build|run|test|bench|release|fuzz|windows|web]" >&2
     exit 2
     ;;
 esac

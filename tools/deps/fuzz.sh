@@ -1,0 +1,95 @@
+# Recipes for the fuzz targets' libraries (tools/deps/build-deps.sh fuzz): the decoders
+# the picture and sound loaders reach, built with clang and the same coverage and
+# sanitizer instrumentation as the targets themselves, so that libFuzzer sees every edge
+# taken inside them. Static libraries only: a target links these and nothing of
+# Debian's copies of them. Only what the loaders use is built: SDL with its dummy video
+# and its dummy and disk audio drivers, SDL_mixer without music decoders.
+#
+# SDL_image is not among them: the archive this was made with lists its source package
+# but serves no files for it. The picture target links Debian's static libSDL_image.a
+# (libsdl-image1.2-dev) instead, whose PNG code calls into the libpng and SDL built here.
+# Once the archive serves it, build_sdl_image1_2 below is the recipe to add to the list.
+
+deps_packages=(zlib libpng1.6 libsdl1.2 sdl-mixer1.2 mpg123)
+
+# Read by every recipe; part of each package's cache key, so a change rebuilds them all.
+target_flags() {
+    export CC=clang CXX=clang++
+    export CFLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+    export CXXFLAGS=$CFLAGS
+    export CPPFLAGS="-I$prefix/include"
+    export LDFLAGS="-L$prefix/lib -fsanitize=address,undefined"
+    export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
+    export PATH=$prefix/bin:$PATH
+    # configure's own test programs leak and exit early: that must not fail them.
+    export ASAN_OPTIONS=detect_leaks=0
+}
+
+autotools_static() {
+    ./configure --prefix="$prefix" --disable-shared --enable-static "$@"
+}
+
+build_zlib() {
+    target_flags
+    ./configure --static --prefix="$prefix"
+    make -j"$jobs" libz.a
+    make install
+}
+
+build_libpng1_6() {
+    target_flags
+    autotools_static --disable-hardware-optimizations
+    make -j"$jobs"
+    make install
+}
+
+# Video stays for its surfaces and blitters, with the dummy driver only; the disk audio
+# driver lets a fuzz target choose how often the audio thread mixes (SDL_DISKAUDIODELAY).
+build_libsdl1_2() {
+    target_flags
+    autotools_static --disable-rpath --disable-assembly --disable-nasm --disable-joystick \
+        --disable-cdrom --disable-loadso --disable-sdl-dlopen \
+        --disable-oss --disable-alsa --disable-esd --disable-pulseaudio --disable-arts \
+        --disable-nas --enable-diskaudio --enable-dummyaudio \
+        --disable-video-x11 --disable-dga --disable-video-fbcon --disable-video-directfb \
+        --disable-video-ps3 --disable-video-svga --disable-video-ggi --disable-video-aalib \
+        --disable-video-caca --disable-video-opengl --disable-input-tslib \
+        --enable-video-dummy
+    make -j"$jobs"
+    make install
+}
+
+# Every format SDL_image decodes by itself, as the game's loader reaches them: the
+# libraries of JPEG, TIFF and WebP are left out.
+build_sdl_image1_2() {
+    target_flags
+    autotools_static --with-sdl-prefix="$prefix" --enable-png --disable-png-shared \
+        --disable-jpg --disable-tif --disable-webp
+    make -j"$jobs"
+    make install
+}
+
+# The sound layer uses chunks and the music hook: no music decoder is needed.
+build_sdl_mixer1_2() {
+    target_flags
+    autotools_static --with-sdl-prefix="$prefix" --disable-music-cmd --disable-music-mod \
+        --disable-music-midi --disable-music-ogg --disable-music-flac --disable-music-mp3 \
+        --disable-music-mp3-mad-gpl --disable-music-fluidsynth-midi --disable-smpegtest
+    make -j"$jobs" build/libSDL_mixer.la
+    make install-hdrs install-lib
+}
+
+# The library only, with the generic C decoder: hand-written assembly is invisible to
+# the instrumentation. The synthesis filters and DCTs are left out of the coverage
+# instrumentation (not of the sanitizers): their comparisons are sample arithmetic, and
+# tracing them took most of each input's time.
+build_mpg123() {
+    target_flags
+    printf '%s\n' 'src:*/synth*' 'src:*/dct*' >coverage-ignore.txt
+    CFLAGS="$CFLAGS -fsanitize-coverage-ignorelist=$PWD/coverage-ignore.txt"
+    autotools_static --with-cpu=generic_fpu --disable-modules --with-audio=dummy \
+        --with-default-audio=dummy --disable-network
+    make -j"$jobs" src/libmpg123/libmpg123.la
+    make install-libLTLIBRARIES install-nodist_includeHEADERS install-includeHEADERS \
+        install-pkgconfigDATA
+}
