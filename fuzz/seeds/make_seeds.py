@@ -174,7 +174,7 @@ def sounds():
             "no_tag_frames.mp3": (22050, 1, ["-b", "16", "-t"]),
         }
         for name, (rate, channels, options) in encodings.items():
-            subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav,
+            subprocess.run(["sox", "-R", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav,
                             "synth", "0.15", "sine", "440", "vol", "0.5"], check=True)
             mp3 = os.path.join(tmp, name)
             subprocess.run(["lame", "--silent", "--noreplaygain"] + options + [wav, mp3],
