@@ -17,11 +17,13 @@ host=x86_64-w64-mingw32
 
 bash tools/setup.sh windows >&2
 
-# The fixed time of every file in the zip; the epoch of 1980 (zip's earliest) without git.
-if SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) && [ -n "$SOURCE_DATE_EPOCH" ]; then
-    :
-else
-    SOURCE_DATE_EPOCH=315532800
+# The fixed time of every file in the zip: the one we are given (a release passes its own),
+# else the last commit's when this folder is a checkout of its own, else 1980 (zip's earliest).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    if [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$root" && pwd -P)" ]; then
+        SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+    fi
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-315532800}
 fi
 export SOURCE_DATE_EPOCH TZ=UTC
 
