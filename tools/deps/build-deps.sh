@@ -28,12 +28,19 @@ mkdir -p "$prefix/.stamps" "$work"
 
 recipe_of() { printf 'build_%s' "${1//[-.]/_}"; }
 
-# Runs its arguments with output kept in a log, shown only when they fail.
+# Runs its arguments with output kept in a log, shown only when they fail. The recipe runs
+# as a job of its own so that set -e holds inside it: in an if or || it would be off, and a
+# failing step in the middle of a recipe would go unnoticed.
 logged() {
-    local log=$1
+    local log=$1 status=0
     shift
-    if ! "$@" >"$log" 2>&1; then
-        echo "build-deps: failed, last lines of $log:" >&2
+    (
+        set -e
+        "$@"
+    ) >"$log" 2>&1 &
+    wait $! || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "build-deps: failed ($status), last lines of $log:" >&2
         tail -n 40 "$log" >&2
         return 1
     fi
