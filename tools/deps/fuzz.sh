@@ -8,7 +8,8 @@
 # SDL_image is not among them: the archive this was made with lists its source package
 # but serves no files for it. The picture target links Debian's static libSDL_image.a
 # (libsdl-image1.2-dev) instead, whose PNG code calls into the libpng and SDL built here.
-# Once the archive serves it, build_sdl_image1_2 below is the recipe to add to the list.
+# Once the archive serves it, it belongs in the list after libsdl1.2, built as SDL_mixer
+# is below, with --disable-jpg --disable-tif --disable-webp --disable-png-shared.
 
 deps_packages=(zlib libpng1.6 libsdl1.2 sdl-mixer1.2 mpg123)
 
@@ -59,22 +60,13 @@ build_libsdl1_2() {
     make install
 }
 
-# Every format SDL_image decodes by itself, as the game's loader reaches them: the
-# libraries of JPEG, TIFF and WebP are left out.
-build_sdl_image1_2() {
-    target_flags
-    autotools_static --with-sdl-prefix="$prefix" --enable-png --disable-png-shared \
-        --disable-jpg --disable-tif --disable-webp
-    make -j"$jobs"
-    make install
-}
-
 # The sound layer uses chunks and the music hook: no music decoder is needed.
 build_sdl_mixer1_2() {
     target_flags
     autotools_static --with-sdl-prefix="$prefix" --disable-music-cmd --disable-music-mod \
         --disable-music-midi --disable-music-ogg --disable-music-flac --disable-music-mp3 \
         --disable-music-mp3-mad-gpl --disable-music-fluidsynth-midi --disable-smpegtest
+    make build # the objects' folder, which the library's rule does not wait for
     make -j"$jobs" build/libSDL_mixer.la
     make install-hdrs install-lib
 }
