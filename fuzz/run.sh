@@ -25,7 +25,7 @@ prefix=$(bash tools/deps/build-deps.sh fuzz | tail -n 1)
 
 # A folder configured against other libraries keeps them in its cache: start it afresh.
 if [ -f "$build/CMakeCache.txt" ] &&
-    ! grep -qx "ZORVAN_FUZZ_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+    ! grep -qxF "ZORVAN_FUZZ_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
     rm -rf "${build:?}"
 fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
