@@ -5,7 +5,8 @@
 # ZORVAN_FUZZ_SECONDS   seconds per target (default 60)
 # ZORVAN_FUZZ_TARGETS   which targets (default "picture_fuzz sound_fuzz")
 # ZORVAN_FUZZ_BUILD_DIR the build folder (default build-fuzz-deep)
-# Extra options go to every target, e.g. -jobs=4 -workers=4 for a long campaign.
+# Extra options go to every target, e.g. -fork=4 -ignore_crashes=1 -ignore_timeouts=1
+# -ignore_ooms=1 for a long campaign that goes on past findings.
 # Each target's corpus grows in its build folder from run to run; what a run finds (a
 # crash, a leak, a hang past 5 s, memory past the limit) is saved under findings/ there,
 # and the run fails.
