@@ -1,14 +1,10 @@
 #include "scratch_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-std::vector<std::string> madeFiles;
 
 std::string scratchFolder() {
     struct stat info;
@@ -18,29 +14,27 @@ std::string scratchFolder() {
     return tmp != nullptr ? tmp : "/tmp";
 }
 
-void removeMadeFiles() {
-    for (const std::string& path : madeFiles)
-        std::remove(path.c_str());
-}
-
 } // namespace
 
 ScratchFile makeScratchFile(const char* prefix) {
-    std::string path = scratchFolder() + "/" + prefix + "-XXXXXX";
-    const int fd = mkstemp(&path[0]);
-    if (fd < 0)
+    std::string name = scratchFolder() + "/" + prefix + "-XXXXXX";
+    ScratchFile file;
+    file.fd = mkstemp(&name[0]);
+    if (file.fd < 0 || unlink(name.c_str()) != 0)
         std::abort();
-    close(fd);
-    if (madeFiles.empty())
-        std::atexit(removeMadeFiles);
-    madeFiles.push_back(path);
-    return ScratchFile{path};
+    file.path = "/proc/self/fd/" + std::to_string(file.fd);
+    return file;
 }
 
 bool writeScratch(const ScratchFile& file, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(file.path.c_str(), "wb");
-    if (f == nullptr)
+    if (ftruncate(file.fd, 0) != 0)
         return false;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = pwrite(file.fd, data + written, size - written, off_t(written));
+        if (n <= 0)
+            return false;
+        written += size_t(n);
+    }
+    return true;
 }
