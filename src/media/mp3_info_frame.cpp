@@ -18,28 +18,45 @@ unsigned long readBigEndian32(const unsigned char* p) {
            static_cast<unsigned long>(p[2]) << 8 | p[3];
 }
 
+// An ID3v2 header as libmpg123 takes it: version bytes below 0xFF and a size of four
+// 7-bit bytes. Anything else is no tag, and libmpg123 looks for frames right there.
+bool isId3Header(const unsigned char* head, std::size_t size) {
+    if (size < Id3HeaderBytes || std::memcmp(head, "ID3", 3) != 0 || head[3] == 0xFF ||
+        head[4] == 0xFF)
+        return false;
+    return ((head[6] | head[7] | head[8] | head[9]) & 0x80) == 0;
+}
+
 // Where the first MPEG frame starts: after an ID3v2 tag, if there is one.
 std::size_t firstFrame(const unsigned char* head, std::size_t size) {
-    if (size < Id3HeaderBytes || std::memcmp(head, "ID3", 3) != 0)
+    if (!isId3Header(head, size))
         return 0;
-    const std::size_t tag = std::size_t(head[6] & 0x7F) << 21 | std::size_t(head[7] & 0x7F) << 14 |
-                            std::size_t(head[8] & 0x7F) << 7 | std::size_t(head[9] & 0x7F);
+    const std::size_t tag = std::size_t(head[6]) << 21 | std::size_t(head[7]) << 14 |
+                            std::size_t(head[8]) << 7 | std::size_t(head[9]);
     return Id3HeaderBytes + tag + ((head[5] & Id3FooterFlag) != 0 ? Id3FooterBytes : 0);
+}
+
+// False when an Xing/Info tag in the window claims more frames than the file has bytes.
+bool infoTagsPlausible(const unsigned char* window, std::size_t size, std::size_t fileSize) {
+    // libmpg123 may take an Info frame it meets after a damaged first frame, so every
+    // tag in the window is checked, not only the first frame's.
+    for (std::size_t at = 0; at + 12 <= size; ++at) {
+        if (std::memcmp(window + at, "Xing", 4) != 0 && std::memcmp(window + at, "Info", 4) != 0)
+            continue;
+        const unsigned long flags = readBigEndian32(window + at + 4);
+        if ((flags & FramesPresent) != 0 && readBigEndian32(window + at + 8) > fileSize)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std::size_t fileSize) {
-    // libmpg123 may take an Info frame it meets after a damaged first frame, so every
-    // tag in the head is checked, not only the first frame's.
-    for (std::size_t at = firstFrame(head, headSize); at + 12 <= headSize; ++at) {
-        if (std::memcmp(head + at, "Xing", 4) != 0 && std::memcmp(head + at, "Info", 4) != 0)
-            continue;
-        const unsigned long flags = readBigEndian32(head + at + 4);
-        if ((flags & FramesPresent) != 0 && readBigEndian32(head + at + 8) > fileSize)
-            return false;
-    }
-    return true;
+    const std::size_t start = firstFrame(head, headSize);
+    if (start >= headSize)
+        return true;
+    return infoTagsPlausible(head + start, headSize - start, fileSize);
 }
 
 bool mp3FileInfoFramePlausible(const char* path) {
@@ -49,8 +66,15 @@ bool mp3FileInfoFramePlausible(const char* path) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
         return true;
-    std::vector<unsigned char> head(HeadBytes);
-    const std::size_t got = std::fread(head.data(), 1, head.size(), file);
+    // The window starts where the frames do, however long the tag before them.
+    unsigned char header[Id3HeaderBytes];
+    const std::size_t headerSize = std::fread(header, 1, sizeof header, file);
+    const std::size_t start = firstFrame(header, headerSize);
+    std::vector<unsigned char> window(HeadBytes);
+    std::size_t got = 0;
+    if (start < static_cast<std::size_t>(info.st_size) &&
+        std::fseek(file, static_cast<long>(start), SEEK_SET) == 0)
+        got = std::fread(window.data(), 1, window.size(), file);
     std::fclose(file);
-    return mp3InfoFramePlausible(head.data(), got, static_cast<std::size_t>(info.st_size));
+    return infoTagsPlausible(window.data(), got, static_cast<std::size_t>(info.st_size));
 }

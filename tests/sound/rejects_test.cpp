@@ -99,8 +99,11 @@ TEST(SoundRejects, DamagedInfoFramesAreAnsweredAtOnce) {
     EXPECT_NE(stream, nullptr);
     FSOUND_Stream_Close(stream);
 
-    // A fuzzer's find: a second, damaged Info frame behind a broken first frame.
-    const std::string loop = fixturePath("info_frame_loop.mp3");
-    FSOUND_Sample_Free(FSOUND_Sample_Load(FSOUND_FREE, loop.c_str(), 0, 0, 0));
-    FSOUND_Stream_Close(FSOUND_Stream_Open(loop.c_str(), 0, 0, 0));
+    // Fuzzers' finds: a second, damaged Info frame behind a broken first frame; an Info
+    // frame behind an "ID3" header that is no tag.
+    for (const char* name : {"info_frame_loop.mp3", "id3_invalid_version_loop.mp3"}) {
+        const std::string loop = fixturePath(name);
+        FSOUND_Sample_Free(FSOUND_Sample_Load(FSOUND_FREE, loop.c_str(), 0, 0, 0));
+        FSOUND_Stream_Close(FSOUND_Stream_Open(loop.c_str(), 0, 0, 0));
+    }
 }
