@@ -6,6 +6,22 @@
 # the game uses is built: PNG without extras, FreeType without harfbuzz, bzip2, brotli or
 # png, SDL_mixer with no music back end at all (the sound layer decodes MP3 with libmpg123),
 # SDL without joystick and CD-ROM.
+#
+# sdl-image1.2, sdl-ttf2.0 and sdlgfx are missing from the list because the archive this
+# was made with lists their source packages but serves no files for them: the game's few
+# calls of theirs come from packaging/windows/standins instead. Once they can be fetched,
+# these recipes (not yet tried) go into the list after sdl-mixer1.2, and the stand-ins go:
+#   build_sdl_image1_2() { target_flags; ./configure "${host_configure[@]}" --disable-shared
+#       --with-sdl-prefix="$prefix" --disable-sdltest --disable-bmp --disable-gif --disable-jpg
+#       --disable-lbm --disable-pcx --disable-pnm --disable-tga --disable-tif --disable-xcf
+#       --disable-xpm --disable-xv --disable-webp --enable-png --disable-png-shared;
+#       make -j"$jobs"; make install; }
+#   build_sdl_ttf2_0() { target_flags; ./configure "${host_configure[@]}" --disable-shared
+#       --with-sdl-prefix="$prefix" --with-freetype-prefix="$prefix" --disable-sdltest
+#       --without-x; make -j"$jobs" libSDL_ttf.la; make install-libLTLIBRARIES
+#       install-libSDL_ttfincludeHEADERS install-pkgconfigDATA; }
+#   build_sdlgfx() { target_flags; ./configure "${host_configure[@]}" --disable-shared
+#       --with-sdl-prefix="$prefix" --disable-sdltest --disable-mmx; make -j"$jobs"; make install; }
 deps_packages=(zlib libpng1.6 freetype libsdl1.2 mpg123 sdl-mixer1.2 googletest)
 
 # The cross tools and flags every recipe uses. The PE files carry no time stamp and no
