@@ -21,8 +21,6 @@ namespace {
 
 const int MixRate = 44100;
 const int MixChannels = 16;
-// glibc's default size from which a block gets a mapping of its own.
-[[maybe_unused]] const int LargeBlockBytes = 128 * 1024; // glibc only
 // A swap interval of 0: buffer swaps never wait for the display's refresh.
 const int UnsyncedSwapInterval = 0;
 
@@ -32,6 +30,8 @@ const int UnsyncedSwapInterval = 0;
 // a mapping of its own and is handed back when freed, so memory stays flat game after game.
 void keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
+    // glibc's default size from which a block gets a mapping of its own.
+    const int LargeBlockBytes = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
 #endif
 }
