@@ -29,12 +29,13 @@ foreach(lib SDL SDL_IMAGE SDL_TTF SDL_GFX SDL_MIXER MPG123 GL GLU)
 endforeach()
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
-add_library(zorvan_web_platform STATIC ${web_dir}/framerate.cpp ${web_dir}/mixer.cpp
+set(framerate_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/framerate)
+add_library(zorvan_web_platform STATIC ${framerate_dir}/framerate.c ${web_dir}/mixer.cpp
   ${web_dir}/glibc_rand.cpp)
-target_include_directories(zorvan_web_platform PUBLIC ${web_dir}/include)
+target_include_directories(zorvan_web_platform PUBLIC ${framerate_dir})
 target_compile_options(zorvan_web_platform PRIVATE -Wall -Wextra -Wpedantic -Werror)
 
-set(SDL_GFX_INCLUDE_DIRS ${web_dir}/include)
+set(SDL_GFX_INCLUDE_DIRS ${framerate_dir})
 target_link_libraries(PkgConfig::SDL_GFX INTERFACE zorvan_web_platform)
 target_link_libraries(PkgConfig::SDL_MIXER INTERFACE zorvan_web_platform)
 target_include_directories(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/include)

@@ -1,7 +1,11 @@
-/* The frame-rate manager of SDL_gfx for SDL 1.2, the calls Zorvan makes, for the
-   Windows build (see README.txt beside this file). */
-#ifndef ZORVAN_STANDIN_SDL_FRAMERATE_H
-#define ZORVAN_STANDIN_SDL_FRAMERATE_H
+/* The frame-rate manager of SDL_gfx for SDL 1.2, the calls Zorvan makes, for the builds
+   that have no SDL_gfx of Debian's (Windows, the browser): the archive served no source
+   of it. Frame n after the base is due at base + n * 1000 / rate milliseconds; a frame
+   that is already late does not wait and starts a new base, so a slow frame is never
+   made up for by a burst of short ones. In a browser SDL_Delay yields to the page, which
+   paints meanwhile: the frames follow this clock whatever the display's refresh rate. */
+#ifndef ZORVAN_SDL_FRAMERATE_H
+#define ZORVAN_SDL_FRAMERATE_H
 
 #include "SDL.h"
 
