@@ -2,7 +2,7 @@
 
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/game.h"
+#include "core/counters.h"
 #include "keyboard.h"
 #include "launch_timing.h"
 #include "process_figures.h"

@@ -3,7 +3,7 @@
 #include "actors/parry.h"
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/game.h"
+#include "core/counters.h"
 #include "moves.h"
 #include "planner.h"
 #include "world.h"

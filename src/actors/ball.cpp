@@ -1,6 +1,6 @@
 #include "actors/ball.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "media/texture.h"
 
 #include <cmath>

@@ -2,8 +2,9 @@
 
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/frame_clock.h"
-#include "app/game.h"
+#include "core/counters.h"
+#include "core/frame_clock.h"
+#include "core/scene.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "actors/player.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "media/texture.h"
 
 Player::~Player() {

@@ -1,13 +1,11 @@
 #include "actors/roster.h"
 
-#include "app/game.h"
+#include "core/counters.h"
 
 #include <SDL.h>
 #include <cstdlib>
 
 BallList::iterator ballCursor;
-std::int32_t difficultyStep;
-float speedBonus;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "actors/ball.h"
 
-#include <cstdint>
 #include <list>
 
 // Every ball in play, oldest first. The list owns its balls.
@@ -9,11 +8,6 @@ typedef std::list<Ball*> BallList;
 extern BallList balls;
 // The one iterator every pass over balls walks with; the parry test reads its ball.
 extern BallList::iterator ballCursor;
-
-// 10-second steps of the schedule applied in this game, and the speed bonus that
-// replacement balls are launched with from now on.
-extern std::int32_t difficultyStep;
-extern float speedBonus;
 
 // Horizontal range a ball may occupy before it counts as gone.
 const int LeftmostX = -60;

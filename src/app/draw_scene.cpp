@@ -1,6 +1,6 @@
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/game.h"
+#include "core/scene.h"
 #include "media/level.h"
 
 // Later balls are drawn over earlier ones, and every ball over the fighter.

@@ -3,16 +3,15 @@
 #include "actors/parry.h"
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/frame_clock.h"
 #include "app/frame_counter.h"
+#include "core/counters.h"
+#include "core/frame_clock.h"
+#include "core/scene.h"
 #include "media/level.h"
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-std::int32_t score;
-Uint32 gameStartTicks;
 
 namespace {
 

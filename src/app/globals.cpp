@@ -2,7 +2,6 @@
 // this order and released at exit in the reverse one.
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/frame_clock.h"
 #include "app/menu.h"
 #include "media/level.h"
 
@@ -16,5 +15,3 @@ BallList balls;
 struct ReleaseBallsAtExit {
     ~ReleaseBallsAtExit() { clearBalls(); }
 } releaseBallsAtExit;
-
-FPSmanager frameRate;

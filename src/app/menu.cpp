@@ -1,7 +1,7 @@
 #include "app/menu.h"
 
-#include "app/failure.h"
-#include "app/startup.h"
+#include "core/failure.h"
+#include "core/window.h"
 #include "media/picture_quad.h"
 #include "media/texture.h"
 

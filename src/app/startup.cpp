@@ -1,7 +1,8 @@
 #include "app/startup.h"
 
-#include "app/failure.h"
-#include "app/frame_clock.h"
+#include "core/failure.h"
+#include "core/frame_clock.h"
+#include "core/window.h"
 #include "media/fsound.h"
 #include "platform/platform.h"
 

@@ -1,8 +1,5 @@
 #pragma once
 
-const int WindowWidth = 640;
-const int WindowHeight = 480;
-
 // Opens the window and starts every library the game uses; ends the process with
 // status 2 when one cannot start.
 void startUp();

@@ -1,8 +1,8 @@
 #include "app/title.h"
 
-#include "app/frame_clock.h"
 #include "app/menu.h"
-#include "app/startup.h"
+#include "core/frame_clock.h"
+#include "core/window.h"
 #include "platform/platform.h"
 
 #include <SDL.h>

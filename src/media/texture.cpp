@@ -1,6 +1,6 @@
 #include "media/texture.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 #include "media/picture_file.h"
 #include "media/texture_pixels.h"
 

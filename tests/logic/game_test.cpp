@@ -6,6 +6,8 @@
 #include "actors/roster.h"
 #include "app/frame_counter.h"
 #include "app/game.h"
+#include "core/counters.h"
+#include "core/scene.h"
 #include "media/level.h"
 
 #include <gtest/gtest.h>

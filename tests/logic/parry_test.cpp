@@ -5,7 +5,7 @@
 #include "actors/parry.h"
 #include "actors/player.h"
 #include "actors/roster.h"
-#include "app/game.h"
+#include "core/counters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "fake_platform.h"
 
 #include "actors/roster.h"
-#include "app/game.h"
+#include "core/counters.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "app/game.h"
 #include "app/startup.h"
 #include "app/title.h"
+#include "core/counters.h"
 
 #include <cstdio>
 #include <cstdlib>
