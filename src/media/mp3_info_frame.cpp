@@ -1,5 +1,7 @@
 #include "media/mp3_info_frame.h"
 
+#include "media/big_endian.h"
+
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -12,11 +14,6 @@ const std::size_t Id3FooterBytes = 10;
 const unsigned char Id3FooterFlag = 0x10;
 const std::size_t HeadBytes = 64 * 1024;
 const unsigned FramesPresent = 0x1;
-
-unsigned long readBigEndian32(const unsigned char* p) {
-    return static_cast<unsigned long>(p[0]) << 24 | static_cast<unsigned long>(p[1]) << 16 |
-           static_cast<unsigned long>(p[2]) << 8 | p[3];
-}
 
 // An ID3v2 header as libmpg123 takes it: version bytes below 0xFF and a size of four
 // 7-bit bytes. Anything else is no tag, and libmpg123 looks for frames right there.
@@ -31,8 +28,7 @@ bool isId3Header(const unsigned char* head, std::size_t size) {
 std::size_t firstFrame(const unsigned char* head, std::size_t size) {
     if (!isId3Header(head, size))
         return 0;
-    const std::size_t tag = std::size_t(head[6]) << 21 | std::size_t(head[7]) << 14 |
-                            std::size_t(head[8]) << 7 | std::size_t(head[9]);
+    const std::size_t tag = *readSynchsafe28(head, size, 6);
     return Id3HeaderBytes + tag + ((head[5] & Id3FooterFlag) != 0 ? Id3FooterBytes : 0);
 }
 
@@ -43,8 +39,8 @@ bool infoTagsPlausible(const unsigned char* window, std::size_t size, std::size_
     for (std::size_t at = 0; at + 12 <= size; ++at) {
         if (std::memcmp(window + at, "Xing", 4) != 0 && std::memcmp(window + at, "Info", 4) != 0)
             continue;
-        const unsigned long flags = readBigEndian32(window + at + 4);
-        if ((flags & FramesPresent) != 0 && readBigEndian32(window + at + 8) > fileSize)
+        const std::uint32_t flags = *readBigEndian32(window, size, at + 4);
+        if ((flags & FramesPresent) != 0 && *readBigEndian32(window, size, at + 8) > fileSize)
             return false;
     }
     return true;

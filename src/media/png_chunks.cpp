@@ -1,15 +1,13 @@
 #include "media/png_chunks.h"
 
+#include "media/big_endian.h"
+
 #include <cstring>
 
 namespace {
 
 const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 const std::size_t ChunkOverhead = 12; // length, type, CRC
-
-std::size_t readLength(const unsigned char* p) {
-    return std::size_t(p[0]) << 24 | std::size_t(p[1]) << 16 | std::size_t(p[2]) << 8 | p[3];
-}
 
 } // namespace
 
@@ -18,7 +16,7 @@ bool pngChunksComplete(const unsigned char* data, std::size_t size) {
         return true; // not a PNG: the other decoders check their own input
     std::size_t at = sizeof Signature;
     while (size - at >= ChunkOverhead) {
-        const std::size_t length = readLength(data + at);
+        const std::size_t length = *readBigEndian32(data, size, at);
         if (length > size - at - ChunkOverhead)
             return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0)

@@ -1,5 +1,7 @@
 #include "media/png_size.h"
 
+#include "media/big_endian.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,17 +14,13 @@ const std::size_t IhdrBytes = 4 + 8;           // type, width, height
 const std::uint64_t LargestBytesPerPixel = 4;
 const std::uint64_t LargestBuffer = INT_MAX;
 
-std::uint64_t readBigEndian32(const unsigned char* p) {
-    return std::uint64_t(p[0]) << 24 | std::uint64_t(p[1]) << 16 | std::uint64_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
 
 bool pngFitsSurface(const unsigned char* data, std::size_t size) {
     if (size < IhdrAt + IhdrBytes || std::memcmp(data + IhdrAt, "IHDR", 4) != 0)
         return true;
-    const std::uint64_t width = readBigEndian32(data + IhdrAt + 4);
-    const std::uint64_t height = readBigEndian32(data + IhdrAt + 8);
+    const std::uint64_t width = *readBigEndian32(data, size, IhdrAt + 4);
+    const std::uint64_t height = *readBigEndian32(data, size, IhdrAt + 8);
     const std::uint64_t pitch = (width * LargestBytesPerPixel + 3) / 4 * 4; // SDL's alignment
     return pitch <= LargestBuffer && height * pitch <= LargestBuffer;       // no 64-bit overflow
 }
