@@ -31,7 +31,7 @@ if [ -f "$build/CMakeCache.txt" ] &&
 fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZORVAN_FUZZ=ON -DZORVAN_TESTS=OFF -DZORVAN_FUZZ_PREFIX="$prefix" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DPKG_CONFIG_ARGN=--static >/dev/null
+    -DCMAKE_PREFIX_PATH="$prefix" -DPKG_CONFIG_ARGN=--static -DZORVAN_OWN_MIXER=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 # The decoders must be ours: none of Debian's copies may be loaded.

@@ -3,7 +3,7 @@
 # SDL_image, SDL_ttf and OpenGL are emscripten's own; libmpg123 is built from its Debian
 # source by tools/deps/build-deps.sh web (ZORVAN_WEB_DEPS is its prefix); SDL_gfx's frame
 # manager and the part of SDL_mixer the sound layer uses are the game's own
-# (src/platform/web).
+# (src/platform/framerate, and src/platform/mixer through cmake/OwnMixer.cmake).
 set(ZORVAN_WEB_DEPS "" CACHE PATH "Prefix of the libraries built by tools/deps/build-deps.sh web")
 # The rules' tests under Node instead of the game: they link recording doubles of SDL, so
 # they are compiled against SDL 1.2's own headers (Debian's), as on Linux.
@@ -30,14 +30,12 @@ endforeach()
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 set(framerate_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/framerate)
-add_library(zorvan_web_platform STATIC ${framerate_dir}/framerate.c ${web_dir}/mixer.cpp
-  ${web_dir}/glibc_rand.cpp)
+add_library(zorvan_web_platform STATIC ${framerate_dir}/framerate.c ${web_dir}/glibc_rand.cpp)
 target_include_directories(zorvan_web_platform PUBLIC ${framerate_dir})
 target_compile_options(zorvan_web_platform PRIVATE -Wall -Wextra -Wpedantic -Werror)
 
 set(SDL_GFX_INCLUDE_DIRS ${framerate_dir})
 target_link_libraries(PkgConfig::SDL_GFX INTERFACE zorvan_web_platform)
-target_link_libraries(PkgConfig::SDL_MIXER INTERFACE zorvan_web_platform)
 target_include_directories(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/include)
 target_link_libraries(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/lib/libmpg123.a)
 # Pictures are decoded from memory synchronously (stb_image) rather than by the browser.

@@ -40,7 +40,7 @@ cmake --build "$build/standins" -j"$jobs" >&2
 cmake --install "$build/standins" >&2
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZORVAN_DEPS_PREFIX="$deps;$standins" \
-    -DCMAKE_BUILD_TYPE=Release -DZORVAN_TESTS=ON >&2
+    -DCMAKE_BUILD_TYPE=Release -DZORVAN_TESTS=ON -DZORVAN_OWN_MIXER=ON >&2
 cmake --build "$build" -j"$jobs" --target zorvan logic_tests >&2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 

@@ -3,15 +3,22 @@
 # sanitizer instrumentation as the targets themselves, so that libFuzzer sees every edge
 # taken inside them. Static libraries only: a target links these and nothing of
 # Debian's copies of them. Only what the loaders use is built: SDL with its dummy video
-# and its dummy and disk audio drivers, SDL_mixer without music decoders.
+# and its dummy and disk audio drivers.
 #
-# SDL_image is not among them: the archive this was made with lists its source package
-# but serves no files for it. The picture target links Debian's static libSDL_image.a
-# (libsdl-image1.2-dev) instead, whose PNG code calls into the libpng and SDL built here.
-# Once the archive serves it, it belongs in the list after libsdl1.2, built as SDL_mixer
-# is below, with --disable-jpg --disable-tif --disable-webp --disable-png-shared.
+# SDL_image and SDL_mixer are not among them: the archive lists their source packages but
+# serves no files for them. The picture target links Debian's static libSDL_image.a
+# (libsdl-image1.2-dev) instead, whose PNG code calls into the libpng and SDL built here;
+# the sound target mixes with the game's own SDL_mixer subset (src/platform/mixer), built
+# and instrumented with the targets. Once the archive serves them, they belong in the list
+# after libsdl1.2, SDL_image with --disable-jpg --disable-tif --disable-webp
+# --disable-png-shared, SDL_mixer (which built here while the archive served it) as:
+#   build_sdl_mixer1_2() { target_flags; autotools_static --with-sdl-prefix="$prefix"
+#       --disable-music-cmd --disable-music-mod --disable-music-midi --disable-music-ogg
+#       --disable-music-flac --disable-music-mp3 --disable-music-mp3-mad-gpl
+#       --disable-music-fluidsynth-midi --disable-smpegtest; make build;
+#       make -j"$jobs" build/libSDL_mixer.la; make install-hdrs install-lib; }
 
-deps_packages=(zlib libpng1.6 libsdl1.2 sdl-mixer1.2 mpg123)
+deps_packages=(zlib libpng1.6 libsdl1.2 mpg123)
 
 # Read by every recipe; part of each package's cache key, so a change rebuilds them all.
 target_flags() {
@@ -60,16 +67,6 @@ build_libsdl1_2() {
     make install
 }
 
-# The sound layer uses chunks and the music hook: no music decoder is needed.
-build_sdl_mixer1_2() {
-    target_flags
-    autotools_static --with-sdl-prefix="$prefix" --disable-music-cmd --disable-music-mod \
-        --disable-music-midi --disable-music-ogg --disable-music-flac --disable-music-mp3 \
-        --disable-music-mp3-mad-gpl --disable-music-fluidsynth-midi --disable-smpegtest
-    make build # the objects' folder, which the library's rule does not wait for
-    make -j"$jobs" build/libSDL_mixer.la
-    make install-hdrs install-lib
-}
 
 # The library only, with the generic C decoder: hand-written assembly is invisible to
 # the instrumentation. The synthesis filters and DCTs are left out of the coverage

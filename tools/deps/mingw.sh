@@ -2,15 +2,21 @@
 # Sourced by build-deps.sh; each build_<package> runs in a fresh copy of its source.
 #
 # SDL 1.2 and libmpg123 (LGPL) are built as DLLs that ship beside zorvan.exe; the others
-# (zlib, libpng, FreeType, SDL_mixer: permissive licences) are linked statically. Only what
-# the game uses is built: PNG without extras, FreeType without harfbuzz, bzip2, brotli or
-# png, SDL_mixer with no music back end at all (the sound layer decodes MP3 with libmpg123),
-# SDL without joystick and CD-ROM.
+# (zlib, libpng, FreeType: permissive licences) are linked statically. Only what the game
+# uses is built: PNG without extras, FreeType without harfbuzz, bzip2, brotli or png, SDL
+# without joystick and CD-ROM.
 #
-# sdl-image1.2, sdl-ttf2.0 and sdlgfx are missing from the list because the archive this
-# was made with lists their source packages but serves no files for them: the game's few
-# calls of theirs come from packaging/windows/standins instead. Once they can be fetched,
-# these recipes (not yet tried) go into the list after sdl-mixer1.2, and the stand-ins go:
+# sdl-image1.2, sdl-ttf2.0, sdlgfx and sdl-mixer1.2 are missing from the list because the
+# archive lists their source packages but serves no files for them: the game's few calls
+# of the first three come from packaging/windows/standins instead, and SDL_mixer's from
+# src/platform/mixer (-DZORVAN_OWN_MIXER=ON). Once they can be fetched, these recipes (not
+# yet tried, but for SDL_mixer's, which built here while the archive served it) go into
+# the list after libsdl1.2 and mpg123, and the stand-ins go:
+#   build_sdl_mixer1_2() { target_flags; ./configure "${host_configure[@]}" --disable-shared
+#       --enable-static --with-sdl-prefix="$prefix" --disable-music-cmd --disable-music-mod
+#       --disable-music-midi --disable-music-ogg --disable-music-flac --disable-music-mp3
+#       --disable-music-mp3-mad-gpl --disable-sdltest --disable-smpegtest;
+#       make -j"$jobs" build build/libSDL_mixer.la; make install-hdrs install-lib; }
 #   build_sdl_image1_2() { target_flags; ./configure "${host_configure[@]}" --disable-shared
 #       --with-sdl-prefix="$prefix" --disable-sdltest --disable-bmp --disable-gif --disable-jpg
 #       --disable-lbm --disable-pcx --disable-pnm --disable-tga --disable-tif --disable-xcf
@@ -22,7 +28,7 @@
 #       install-libSDL_ttfincludeHEADERS install-pkgconfigDATA; }
 #   build_sdlgfx() { target_flags; ./configure "${host_configure[@]}" --disable-shared
 #       --with-sdl-prefix="$prefix" --disable-sdltest --disable-mmx; make -j"$jobs"; make install; }
-deps_packages=(zlib libpng1.6 freetype libsdl1.2 mpg123 sdl-mixer1.2 googletest)
+deps_packages=(zlib libpng1.6 freetype libsdl1.2 mpg123 googletest)
 
 # The cross tools and flags every recipe uses. The PE files carry no time stamp and no
 # build folder, so that the DLLs come out the same on every machine and every run.
@@ -89,16 +95,6 @@ build_mpg123() {
     install -m 644 libmpg123.pc "$prefix/lib/pkgconfig"
 }
 
-build_sdl_mixer1_2() {
-    target_flags
-    ./configure "${host_configure[@]}" --disable-shared --enable-static --with-sdl-prefix="$prefix" \
-        --disable-music-cmd --disable-music-mod --disable-music-midi --disable-music-ogg \
-        --disable-music-flac --disable-music-mp3 --disable-music-mp3-mad-gpl --disable-sdltest \
-        --disable-smpegtest
-    # The library alone: its sample players want a WinMain of their own.
-    make -j"$jobs" build build/libSDL_mixer.la
-    make install-hdrs install-lib
-}
 
 build_googletest() {
     target_flags

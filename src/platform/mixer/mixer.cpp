@@ -1,10 +1,14 @@
-// The part of SDL_mixer that the sound layer calls, for the browser build: emscripten's
-// own SDL_mixer is a JavaScript library that knows its own chunk ids only and has no
-// music hook. This one mixes Mix_Chunk structures and the hook over SDL_OpenAudio, which
-// emscripten plays through Web Audio. Its callback runs on the page's one thread between
-// two of the game's frames (while SDL_Delay waits), never in the middle of one.
+// The part of SDL_mixer that the sound layer calls, for the builds that have no SDL_mixer
+// of Debian's. Windows and the fuzz targets: the archive lists sdl-mixer1.2's source but
+// serves none of its files. The browser: emscripten's own SDL_mixer is a JavaScript library
+// that knows its own chunk ids only and has no music hook. This one mixes Mix_Chunk
+// structures and the hook over SDL_OpenAudio. SDL 1.2 calls it on an audio thread of its
+// own, so every change to what the callback reads is made under SDL_LockAudio; in a
+// browser the callback runs on the page's one thread between two of the game's frames,
+// and the lock does nothing.
+#include "SDL_mixer.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstring>
 #include <vector>
@@ -25,9 +29,19 @@ struct Mixer {
     std::vector<Channel> channels;
     void (*hook)(void*, Uint8*, int) = nullptr;
     void* hookArgument = nullptr;
+    void (*postMix)(void*, Uint8*, int) = nullptr;
+    void* postMixArgument = nullptr;
 };
 
 Mixer mixer;
+
+// Holds the audio callback off while the game thread changes what it reads.
+struct CallbackLock {
+    CallbackLock() { SDL_LockAudio(); }
+    ~CallbackLock() { SDL_UnlockAudio(); }
+    CallbackLock(const CallbackLock&) = delete;
+    CallbackLock& operator=(const CallbackLock&) = delete;
+};
 
 Sint16 clip(int value) {
     return static_cast<Sint16>(value < SampleMin   ? SampleMin
@@ -55,7 +69,8 @@ void mixChannel(Channel& channel, Uint8* out, int length) {
         channel = Channel();
 }
 
-// SDL's audio callback: the music hook writes the whole buffer, the channels go over it.
+// SDL's audio callback: the music hook writes the whole buffer, the channels go over it,
+// then the post-mix hook sees the result.
 void mixAll(void*, Uint8* out, int length) {
     if (mixer.hook != nullptr)
         mixer.hook(mixer.hookArgument, out, length);
@@ -65,6 +80,8 @@ void mixAll(void*, Uint8* out, int length) {
         if (channel.chunk != nullptr)
             mixChannel(channel, out, length);
     }
+    if (mixer.postMix != nullptr)
+        mixer.postMix(mixer.postMixArgument, out, length);
 }
 
 } // namespace
@@ -93,9 +110,11 @@ int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
 void Mix_CloseAudio() {
     if (mixer.openCount == 0 || --mixer.openCount > 0)
         return;
+    // The callback has stopped for good once SDL_CloseAudio returns.
     SDL_CloseAudio();
     mixer.channels.clear();
     mixer.hook = nullptr;
+    mixer.postMix = nullptr;
 }
 
 int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
@@ -111,20 +130,30 @@ int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
 }
 
 int Mix_AllocateChannels(int count) {
-    if (count >= 0)
+    if (count >= 0) {
+        CallbackLock lock;
         mixer.channels.resize(static_cast<size_t>(count));
+    }
     return static_cast<int>(mixer.channels.size());
 }
 
 void Mix_HookMusic(void (*mix)(void*, Uint8*, int), void* argument) {
+    CallbackLock lock;
     mixer.hook = mix;
     mixer.hookArgument = argument;
+}
+
+void Mix_SetPostMix(void (*mix)(void*, Uint8*, int), void* argument) {
+    CallbackLock lock;
+    mixer.postMix = mix;
+    mixer.postMixArgument = argument;
 }
 
 // Plays the chunk once from its start; loops and ticks are not used by the sound layer.
 int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int, int) {
     if (chunk == nullptr || mixer.openCount == 0)
         return -1;
+    CallbackLock lock;
     const int count = static_cast<int>(mixer.channels.size());
     if (channel < 0) {
         for (channel = 0; channel < count && mixer.channels[channel].chunk != nullptr; ++channel) {
@@ -138,12 +167,14 @@ int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int, int) {
 }
 
 Mix_Chunk* Mix_GetChunk(int channel) {
+    CallbackLock lock;
     if (channel < 0 || channel >= static_cast<int>(mixer.channels.size()))
         return nullptr;
     return mixer.channels[channel].chunk;
 }
 
 int Mix_HaltChannel(int channel) {
+    CallbackLock lock;
     for (int at = 0; at < static_cast<int>(mixer.channels.size()); ++at) {
         if (channel < 0 || at == channel)
             mixer.channels[at] = Channel();
