@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
 #   ./build.sh run       set up, build and play
+#   ./build.sh check     set up, build, check the code's format and run the plain suite:
+#                        the quick loop between two edits
 #   ./build.sh test      set up, build and run every test (no display or sound card needed):
 #                        the plain build, a sanitizer build, then the passes listed below
 #   ./build.sh bench     set up, build and run the benchmark
@@ -29,6 +31,21 @@ run_suite() {
         ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
 }
 
+# Our C and C++ sources as .clang-format lays them out; lists the files that differ.
+check_format() {
+    local files
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h')
+    else # an unpacked source tarball
+        mapfile -t files < <(find src tests bench fuzz tools packaging \( -name '*.c' -o \
+            -name '*.cpp' -o -name '*.h' \) -type f | LC_ALL=C sort)
+    fi
+    if ! clang-format --dry-run -Werror "${files[@]}"; then
+        echo "check: the files above are not formatted: clang-format -i FILE" >&2
+        return 1
+    fi
+}
+
 # One pass of the test command after the two suites: skipped when its variable is 0.
 run_pass() {
     local variable=$1 script=$2
@@ -43,6 +60,11 @@ case "$what" in
 build)
     build_linux
     ;;
+check)
+    build_linux
+    check_format
+    run_suite "$build_dir"
+    ;;
 run)
     build_linux
     # The game reads Medias from its working folder.
@@ -50,6 +72,7 @@ run)
     ;;
 test)
     build_linux
+    check_format
     run_suite "$build_dir"
     # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
     if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
@@ -83,7 +106,7 @@ web)
     exec bash web/build.sh
     ;;
 *)
-    echo "usage: $0 [build|run|test|bench|release|fuzz|windows|web]" >&2
+    echo "usage: $0 [build|run|check|test|bench|release|fuzz|windows|web]" >&2
     exit 2
     ;;
 esac
