@@ -1,0 +1,136 @@
+"""The helpers' own faults that the tests built on them would only show as hangs or as
+processes left behind: a child that ignores SIGTERM, a launcher's child that outlives it,
+a test killed while its children run, a deadline's message, an Xvfb that cannot start."""
+
+import contextlib
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from support import processes
+from support.waiting import wait_for
+from support.xdisplay import Xvfb
+
+GRACE = 1.0
+# Leaves time for a child to go after SIGKILL and for Python to start.
+SLACK = 3.0
+IGNORE_TERM = "trap '' TERM; "
+# A shell that starts a grandchild (as a launcher script starts the game), prints its pid
+# and waits for it.
+LAUNCHER = "%ssleep 60 & echo $!; wait"
+
+
+def gone(pid):
+    """Whether pid has ended: no such process, or a zombie waiting for its parent."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+@contextlib.contextmanager
+def deadline(seconds, what):
+    """Fails the block, rather than hang the test, when it runs past seconds."""
+    def expired(*_):
+        raise AssertionError("still waiting for %s after %.1f s" % (what, seconds))
+    previous = signal.signal(signal.SIGALRM, expired)
+    signal.setitimer(signal.ITIMER_REAL, seconds)
+    try:
+        yield
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+
+
+def shell(script, **options):
+    return subprocess.Popen(["sh", "-c", script], stdout=subprocess.PIPE, text=True,
+                            preexec_fn=processes.dies_with_parent, **options)
+
+
+class Stop(unittest.TestCase):
+    def test_sigterm_first_then_sigkill_when_ignored(self):
+        # (script, grace, the status stop must return)
+        cases = [
+            ("exec sleep 60", GRACE, -signal.SIGTERM),
+            (IGNORE_TERM + "echo ready; while :; do sleep 0.05; done", GRACE, -signal.SIGKILL),
+            ("exec sleep 60", 0, -signal.SIGKILL),
+        ]
+        for script, grace, status in cases:
+            with self.subTest(script=script, grace=grace):
+                child = shell(script)
+                if script.startswith(IGNORE_TERM):
+                    child.stdout.readline()  # its trap is set
+                started = time.monotonic()
+                with deadline(grace + SLACK, "stop() to return"):
+                    self.assertEqual(processes.stop(child, grace), status)
+                self.assertLess(time.monotonic() - started, grace + SLACK)
+                child.stdout.close()
+
+    def test_group_leaves_no_grandchild(self):
+        for ignores in (False, True):
+            with self.subTest(grandchild_ignores_sigterm=ignores):
+                launcher = shell(LAUNCHER % (IGNORE_TERM if ignores else ""),
+                                 start_new_session=True)
+                grandchild = int(launcher.stdout.readline())
+                processes.stop(launcher, GRACE, group=True)
+                launcher.stdout.close()
+                wait_for(lambda: gone(grandchild), SLACK, "the grandchild to end")
+
+    def test_stopping_an_ended_child_returns_its_status(self):
+        child = subprocess.Popen(["sh", "-c", "exit 3"])
+        child.wait()
+        self.assertEqual(processes.stop(child), 3)
+
+    def test_children_die_with_a_killed_test(self):
+        # A test that starts a child, then is killed as ctest kills one past its limit.
+        test = subprocess.Popen(
+            [sys.executable, "-c", "import subprocess, sys, time\n"
+             "from support import processes\n"
+             "child = subprocess.Popen(['sleep', '60'], preexec_fn=processes.dies_with_parent)\n"
+             "print(child.pid, flush=True)\n"
+             "time.sleep(60)\n"], stdout=subprocess.PIPE, text=True)
+        child = int(test.stdout.readline())
+        test.kill()
+        test.wait()
+        test.stdout.close()
+        wait_for(lambda: gone(child), SLACK, "the test's child to end with it")
+
+
+class Waiting(unittest.TestCase):
+    def test_timeout_names_what_at_that_moment(self):
+        looks = []
+        with self.assertRaises(AssertionError) as failure:
+            wait_for(lambda: looks.append(1), 0.2, lambda: "%d looks" % len(looks))
+        self.assertEqual(str(failure.exception),
+                         "gave up after 0.2 s waiting for %d looks" % len(looks))
+        self.assertGreater(len(looks), 1)
+
+    def test_returns_the_first_true_value(self):
+        values = iter([None, 0, "", "found", "later"])
+        self.assertEqual(wait_for(lambda: next(values), 5, "a value"), "found")
+
+
+class Display(unittest.TestCase):
+    def test_own_server_and_its_clients_environment(self):
+        base = dict(os.environ, DISPLAY=":99999", XAUTHORITY="/nonexistent")
+        with Xvfb("320x200x24", cursor=False) as display:
+            env = display.environment(base)
+            self.assertEqual(env["DISPLAY"], display.name)
+            self.assertNotIn("XAUTHORITY", env)
+            self.assertEqual(display.run("xdotool", "getdisplaygeometry").split(), ["320", "200"])
+            server = display.server
+        self.assertIsNotNone(server.returncode, "the server outlived its with-block")
+
+    def test_a_server_that_cannot_start_says_why(self):
+        with self.assertRaises(AssertionError) as failure:
+            Xvfb("not-a-screen").start()
+        self.assertIn("Xvfb did not start: ", str(failure.exception))
+        self.assertGreater(len(str(failure.exception)), len("Xvfb did not start: "))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
