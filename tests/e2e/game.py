@@ -1,18 +1,18 @@
 """One run of the real zorvan binary, as a player starts it: in a folder of its own that
-holds a copy of Medias (with whatever changes a test asks for), on a private display."""
+holds a copy of Medias (with whatever changes a test asks for), on an Xvfb of its own."""
 
 import os
 import re
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
 
 import settings
-from children import dies_with_parent
-from display import Display
-from waiting import wait_for
+from support import processes, screenshots
+from support.program import Program
+from support.waiting import wait_for
+from support.xdisplay import Xvfb
 
 TITLE_CAPTION = "Zorvan"
 GAME_CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
@@ -20,6 +20,9 @@ WINDOW_SIZE = (640, 480)
 START_SECONDS = 15
 EXIT_SECONDS = 15
 MISSING = None  # as a media change: the file is removed
+# Larger than the game's window, so that a wrong size would show; no cursor to show in
+# the screenshots, which are taken of the screen.
+SCREEN = "800x600x24"
 
 
 class Game:
@@ -36,11 +39,7 @@ class Game:
         self.watcher_path = None
         self.folder = None
         self.display = None
-        self.process = None
-        self.window = None
-        self.box = None
-        self.status = None
-        self.stderr_path = None
+        self.program = None  # the game's process, its window and its output
 
     def __enter__(self):
         try:
@@ -59,19 +58,14 @@ class Game:
         self.folder = tempfile.mkdtemp(prefix="zorvan-e2e-")
         if self.medias is not False:
             self.prepare_medias(os.path.join(self.folder, "Medias"))
-        self.display = Display()
+        self.display = Xvfb(SCREEN, cursor=False)
         self.display.start()
         if self.watch_windows:
             self.start_watcher()
         env = self.display.environment()
         env["SDL_AUDIODRIVER"] = "dummy"
         env.update(self.extra_env)
-        self.stderr_path = os.path.join(self.folder, "stderr.txt")
-        with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([settings.binary], cwd=self.folder, env=env,
-                                            stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr,
-                                            preexec_fn=dies_with_parent)
+        self.program = Program(self.display, [settings.binary], cwd=self.folder, env=env)
 
     def start_watcher(self):
         self.watcher_path = os.path.join(self.folder, "windows.txt")
@@ -79,7 +73,7 @@ class Game:
             self.watcher = subprocess.Popen([settings.helper("watch_windows")],
                                             env=self.display.environment(),
                                             stdin=subprocess.DEVNULL, stdout=out,
-                                            preexec_fn=dies_with_parent)
+                                            preexec_fn=processes.dies_with_parent)
         wait_for(lambda: "ready" in self.window_report(), START_SECONDS, "watch_windows")
 
     def window_report(self):
@@ -99,12 +93,10 @@ class Game:
                     out.write(content)
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.send_signal(signal.SIGKILL)
-            self.process.wait()
+        if self.program is not None:
+            self.program.stop()  # SIGKILL: what a test leaves running is not its subject
         if self.watcher is not None:
-            self.watcher.kill()
-            self.watcher.wait()
+            processes.stop(self.watcher, grace=0)
             self.watcher = None
         if self.display is not None:
             self.display.stop()
@@ -114,48 +106,38 @@ class Game:
 
     # --- what the player sees ---
 
+    @property
+    def process(self):
+        return self.program.process
+
+    @property
+    def window(self):
+        return self.program.window
+
+    @property
+    def status(self):
+        return self.program.status
+
     def alive(self):
-        return self.process.poll() is None
+        return self.program.alive()
 
     def stderr_lines(self):
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as stderr:
-            return stderr.read().splitlines()
+        return self.program.stderr_lines()
 
     def wait_exit(self, timeout=EXIT_SECONDS):
         """The exit status; fails the test when the game is still running by then."""
-        try:
-            self.status = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("the game still runs after %.0f s; stderr: %r" %
-                                 (timeout, self.stderr_lines())) from None
-        return self.status
+        return self.program.wait_exit(timeout)
 
     def wait_window(self, timeout=START_SECONDS):
         """The game's window, once it is on the screen at its size."""
-        def window():
-            self.fail_if_exited("its window to open")
-            found = self.display.find_window("^Zorvan")
-            if found is None:
-                return None
-            box = self.display.viewable_box(found)
-            if box is None:
-                return None
-            left, top, right, bottom = box
-            return found if (right - left, bottom - top) == WINDOW_SIZE else None
-        self.window = wait_for(window, timeout, "the game's window of 640 by 480 on screen")
-        self.box = self.display.viewable_box(self.window)
-        return self.window
+        return self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
 
     def caption(self):
-        return self.display.window_name(self.window)
+        return self.program.caption()
 
     def wait_caption(self, matches, timeout, what):
         """Waits until the caption satisfies matches(caption); returns the caption."""
-        def check():
-            self.fail_if_exited(what)
-            caption = self.caption()
-            return caption if caption is not None and matches(caption) else None
-        return wait_for(check, timeout, lambda: "%s (caption now %r)" % (what, self.caption()))
+        return self.program.wait_caption(matches, timeout, what)
 
     def wait_title(self, timeout=START_SECONDS):
         if self.window is None:
@@ -166,10 +148,10 @@ class Game:
         return self.wait_caption(GAME_CAPTION.match, timeout, "a game to be running")
 
     def fail_if_exited(self, what):
-        if not self.alive():
-            raise AssertionError("the game ended with status %s while waiting for %s; "
-                                 "stderr: %r" % (self.process.returncode, what,
-                                                 self.stderr_lines()))
+        self.program.fail_if_exited(what)
+
+    def caption_if(self, matches):
+        return self.program.caption_if(matches)
 
     # --- what the player does ---
 
@@ -177,13 +159,7 @@ class Game:
         """Holds key down until until() is true (a player's press lasts that long), then
         lets it go. The game reads which keys are held when it handles a key press, so a
         press shorter than one of its frames could be missed, as a real one could be."""
-        self.display.focus(self.window)
-        self.display.key_down(key)
-        try:
-            return wait_for(until, timeout, what or ("the effect of pressing %s" % key))
-        finally:
-            if self.alive():
-                self.display.key_up(key)
+        return self.program.press(key, until, timeout, what)
 
     def start_game(self):
         """RETURN on the title screen; the caption of the game that starts. The time just
@@ -193,18 +169,13 @@ class Game:
                    what="RETURN to start a game")
         return self.caption()
 
-    def caption_if(self, matches):
-        self.fail_if_exited("the caption to change")
-        caption = self.caption()
-        return caption if caption is not None and matches(caption) else None
-
     def close_window(self):
         """Asks the window to close, as a window manager does."""
         self.display.run(settings.helper("close_window"), hex(self.window))
 
     def screenshot(self):
         """The game's window as the player sees it, an RGB picture of 640 by 480."""
-        return self.display.grab(self.box)
+        return screenshots.grab(self.display, self.program.box)
 
     def wait_screen(self, shows, timeout, what):
         """Takes screenshots until shows(screenshot) is true: balls fly over everything,
@@ -218,8 +189,7 @@ class Game:
             return shows(last[0])
 
         def failed():
-            kept = os.path.join(tempfile.mkdtemp(prefix="zorvan-e2e-failed-"), "screen.png")
-            last[0].save(kept)
+            kept = screenshots.keep(last[0], prefix="zorvan-e2e-failed-")
             return "%s (last screenshot: %s)" % (what, kept)
         wait_for(check, timeout, failed)
 

@@ -2,7 +2,7 @@
 
 import scenes
 from scenes import LEFT, MIDDLE
-from waiting import wait_for
+from support.waiting import wait_for
 
 SIGHT_SECONDS = 5  # for the first ball to come into view
 TURN_SECONDS = 3

@@ -7,7 +7,7 @@ import unittest
 
 from game import MISSING, Game
 from playing import let_the_ball_through
-from waiting import wait_for
+from support.waiting import wait_for
 
 # Not a picture nor a sound: no decoder can make anything of it.
 GARBAGE = b"This file was damaged on its way here.\n" * 40

@@ -4,7 +4,7 @@ import time
 import unittest
 
 from game import GAME_CAPTION, TITLE_CAPTION, Game, fps_and_score
-from waiting import wait_for
+from support.waiting import wait_for
 
 # A game that is left alone ends only when a ball reaches the fighter (more than a second
 # and a half at 75 frames a second at most) and his three seconds on the ground are over:

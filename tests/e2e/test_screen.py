@@ -8,7 +8,7 @@ from game import TITLE_CAPTION, Game, fps_and_score
 from playing import let_the_ball_through
 from pictures import different_fraction
 from scenes import HIGH, LEFT, LOW, MIDDLE, RIGHT
-from waiting import wait_for
+from support.waiting import wait_for
 
 STRETCH_SECONDS = 5  # the stretch-in lasts under a second
 POSE_SECONDS = 3

@@ -7,7 +7,7 @@ import unittest
 
 import recording
 from game import TITLE_CAPTION, Game
-from waiting import wait_for
+from support.waiting import wait_for
 
 SOUND_SECONDS = 5  # for a sound to show up in the recording
 TITLE_SOUND_SECONDS = 15  # for the title sound to have played out

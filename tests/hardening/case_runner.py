@@ -11,7 +11,7 @@ import scenes
 from game import START_SECONDS, TITLE_CAPTION, Game
 from media_cases import GAME, TITLE
 from playing import let_the_ball_through
-from waiting import wait_for
+from support.waiting import wait_for
 
 SHOW_SECONDS = 10
 DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death

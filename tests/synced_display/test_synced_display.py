@@ -8,7 +8,7 @@ the next 1/60 s boundary while the interval is above 0 (ZORVAN_SYNCED_INTERVAL=0
 display whose swaps never wait, for a game to be compared with). It logs each swap-control
 call and the time of each swap, which the tests read.
 
-Run by tests/e2e/run.py with this folder on PYTHONPATH, ZORVAN_SYNCED_LIBRARY naming the
+Run by tests/e2e/run.py with this folder and tests/ on PYTHONPATH, ZORVAN_SYNCED_LIBRARY naming the
 library and ZORVAN_SDL12_COMPAT_DIR the folder of sdl12-compat's libSDL-1.2.so.0."""
 
 import os
@@ -18,7 +18,8 @@ import time
 import unittest
 
 from game import TITLE_CAPTION, Game
-from waiting import wait_for
+from support import runtimes
+from support.waiting import wait_for
 
 PLAY_SECONDS = 10
 PACE_TRIES = 3
@@ -57,9 +58,8 @@ class Runtime:
 
     def __init__(self, compat):
         self.compat_dir = os.environ["ZORVAN_SDL12_COMPAT_DIR"] if compat else None
-        if compat and not os.path.exists(os.path.join(self.compat_dir, "libSDL-1.2.so.0")):
-            raise AssertionError("no libSDL-1.2.so.0 in %s: install libsdl1.2-compat "
-                                 "(tools/setup.sh does)" % self.compat_dir)
+        if compat:
+            runtimes.check_compat_dir(self.compat_dir)
 
     def environment(self, log, extensions):
         env = {
@@ -77,18 +77,9 @@ class Runtime:
 
     def check_loaded(self, game):
         """The game runs on this runtime, with the double preloaded."""
-        with open("/proc/%d/maps" % game.process.pid) as maps:
-            mapped = {line.split()[-1] for line in maps if "/" in line}
-        sdl = {path for path in mapped if "libSDL-1.2" in path}
-        if not sdl:
-            raise AssertionError("the game has no SDL 1.2 library loaded")
-        inside = {os.path.realpath(path).startswith(os.path.realpath(self.compat_dir) + os.sep)
-                  for path in sdl} if self.compat_dir else {False}
-        if inside != {self.compat_dir is not None}:
-            raise AssertionError("the game loaded %s, expected %s" %
-                                 (sorted(sdl), self.compat_dir or "the classic library"))
+        runtimes.check_loaded(game.process.pid, self.compat_dir)
         double = os.path.realpath(os.environ["ZORVAN_SYNCED_LIBRARY"])
-        if double not in {os.path.realpath(path) for path in mapped}:
+        if double not in {os.path.realpath(path) for path in game.program.mapped_libraries()}:
             raise AssertionError("the synced display %s is not loaded" % double)
 
 
