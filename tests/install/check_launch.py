@@ -12,6 +12,7 @@ checks that it is that library, not the classic one, that the game has loaded.""
 
 import argparse
 import os
+import re
 import sys
 import tempfile
 
@@ -19,11 +20,19 @@ import numpy as np
 from PIL import Image
 
 sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Display, Game, wait_for  # noqa: E402
+from support import runtimes, screenshots  # noqa: E402
+from support.program import Program  # noqa: E402
+from support.waiting import wait_for  # noqa: E402
+from support.xdisplay import Xvfb  # noqa: E402
 
-TITLE_CAPTION = r"Zorvan"
-GAME_CAPTION = r"Zorvan ; FPS : \d+ ; Score : \d+"
+TITLE_CAPTION = re.compile(r"Zorvan")
+GAME_CAPTION = re.compile(r"Zorvan ; FPS : \d+ ; Score : \d+")
+SCREEN = "1024x768x24"
+WINDOW_SECONDS = 20
+CAPTION_SECONDS = 15
+PICTURE_SECONDS = 15
+SCREENSHOT_INTERVAL = 0.3
+EXIT_SECONDS = 15
 # Mean difference per channel (0..255) under which a screenshot shows a given picture;
 # what stays is the texture's filtering and, in a game, the fighter and the balls. The
 # title and the playfield pictures differ by about 34, either of them and black by 86.
@@ -31,10 +40,6 @@ SAME_PICTURE = 4.0
 SCENE_OVER_BACKGROUND = 10.0
 LIT = 24  # a pixel whose brightest channel is above this is not black
 MOSTLY_LIT = 0.9  # share of lit pixels in a window that shows the title or the playfield
-
-
-def difference(shot, picture):
-    return float(np.abs(np.asarray(shot, np.int16) - np.asarray(picture, np.int16)).mean())
 
 
 def lit_share(shot):
@@ -50,15 +55,15 @@ def wait_for_picture(game, reference, tolerance, what):
     last = {}
 
     def probe():
-        game.check_running()
-        shot = game.screenshot()
+        game.fail_if_exited(what)
+        shot = screenshots.grab_window(game.display, game.window)
         if shot.size != reference.size:
             raise AssertionError(f"the window is {shot.size}, not {reference.size}")
-        last["shot"], last["diff"] = shot, difference(shot, reference)
+        last["shot"], last["diff"] = shot, screenshots.mean_difference(shot, reference)
         return last["diff"] < tolerance
 
     try:
-        wait_for(what, probe, timeout=15, interval=0.3)
+        wait_for(probe, PICTURE_SECONDS, what, interval=SCREENSHOT_INTERVAL)
     except AssertionError:
         raise AssertionError(f"the window never showed {what}: mean difference "
                              f"{last.get('diff')} (at most {tolerance})") from None
@@ -70,16 +75,16 @@ def wait_for_picture(game, reference, tolerance, what):
 
 
 def check_runtime(game, compat_dir):
-    sdl = {path for path in game.mapped_libraries() if "libSDL-1.2" in path}
-    if not sdl:
-        raise AssertionError("the game has no SDL 1.2 library loaded")
-    inside = {os.path.realpath(path).startswith(os.path.realpath(compat_dir) + os.sep)
-              for path in sdl} if compat_dir else {False}
-    wanted = compat_dir is not None
-    if inside != {wanted}:
-        raise AssertionError(f"the game loaded {sorted(sdl)}, expected "
-                             + (f"the one in {compat_dir}" if wanted else "the classic one"))
+    sdl = runtimes.check_loaded(game.process.pid, compat_dir)
     print("SDL 1.2 runtime:", ", ".join(sorted(sdl)))
+
+
+def caption_like(game, pattern):
+    return game.caption_if(pattern.fullmatch)
+
+
+def wait_caption(game, pattern, what):
+    return game.wait_caption(pattern.fullmatch, CAPTION_SECONDS, what)
 
 
 def play(launcher_dir, data_dir, compat_dir=None):
@@ -87,33 +92,33 @@ def play(launcher_dir, data_dir, compat_dir=None):
     env["PATH"] = os.path.abspath(launcher_dir) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
     env["SDL_AUDIODRIVER"] = "dummy"
     if compat_dir:
-        if not os.path.exists(os.path.join(compat_dir, "libSDL-1.2.so.0")):
-            raise AssertionError(f"no libSDL-1.2.so.0 in {compat_dir}: install "
-                                 "libsdl1.2-compat (tools/setup.sh does)")
+        runtimes.check_compat_dir(compat_dir)
         env["LD_LIBRARY_PATH"] = compat_dir
 
-    with Display() as display, tempfile.TemporaryDirectory() as elsewhere:
-        env["DISPLAY"] = display.name
-        game = Game(display, ["zorvan"], cwd=elsewhere, env=env)
-        try:
-            game.find_window()
-            game.wait_caption(TITLE_CAPTION)
-            check_runtime(game, compat_dir)
+    # The launcher is a script: the game and the shell are stopped as one process group.
+    with Xvfb(SCREEN) as display, tempfile.TemporaryDirectory() as elsewhere, \
+            Program(display, ["zorvan"], cwd=elsewhere, env=display.environment(env),
+                    group=True, caption_property="WM_NAME") as game:
+        game.wait_window("^Zorvan", WINDOW_SECONDS, visible_only=True)
+        wait_caption(game, TITLE_CAPTION, "the title's caption")
+        check_runtime(game, compat_dir)
 
-            wait_for_picture(game, picture(data_dir, "zorvan.png"), SAME_PICTURE,
-                             "the title picture")
+        wait_for_picture(game, picture(data_dir, "zorvan.png"), SAME_PICTURE,
+                         "the title picture")
 
-            caption = game.press("Return", lambda: game.wait_caption(GAME_CAPTION))
-            print("in a game:", caption)
-            wait_for_picture(game, picture(data_dir, "Background.png"), SCENE_OVER_BACKGROUND,
-                             "the playfield")
+        caption = game.press("Return", lambda: caption_like(game, GAME_CAPTION),
+                             CAPTION_SECONDS, "a game's caption after RETURN")
+        print("in a game:", caption)
+        wait_for_picture(game, picture(data_dir, "Background.png"), SCENE_OVER_BACKGROUND,
+                         "the playfield")
 
-            game.press("Escape", lambda: game.wait_caption(TITLE_CAPTION))
-            status = game.press("Escape", lambda: game.wait_exit(timeout=15))
-            if status != 0:
-                raise AssertionError(f"ESC on the title ended the game with status {status}")
-        finally:
-            game.stop()
+        game.press("Escape", lambda: caption_like(game, TITLE_CAPTION), CAPTION_SECONDS,
+                   "the title's caption after ESC")
+        game.press("Escape", lambda: not game.alive(), EXIT_SECONDS,
+                   "the game to end at ESC on the title")
+        status = game.wait_exit(0)
+        if status != 0:
+            raise AssertionError(f"ESC on the title ended the game with status {status}")
     print("played from", "sdl12-compat" if compat_dir else "the classic SDL 1.2 runtime")
 
 

@@ -45,7 +45,7 @@ echo "release tests: two releases in $((SECONDS - start)) s"
 bash "$here/compare.sh" "$first/dist" "$second/dist"
 version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' "$first/CMakeLists.txt")
 bash "$here/check_dist.sh" "$first/dist" "$first"
-/usr/bin/python3 "$here/play_deb.py" "$first/dist/zorvan_${version}_$(dpkg --print-architecture).deb" \
+PYTHONPATH=$first/tests /usr/bin/python3 "$here/play_deb.py" "$first/dist/zorvan_${version}_$(dpkg --print-architecture).deb" \
     "$first"
 bash "$here/tarball.sh" "$first/dist/zorvan-$version.tar.gz" "$first" "$tmp/tarball"
 echo "release tests: passed"
