@@ -17,9 +17,14 @@ import urllib.request
 import websocket
 from PIL import Image
 
+from support import processes
+from support.waiting import wait_for
+
 CHROMIUM = os.environ.get("ZORVAN_CHROMIUM", "/usr/bin/chromium")
 LAUNCH_SECONDS = 30
 CALL_SECONDS = 30
+STOP_SECONDS = 10  # for chromium to end after SIGTERM, before SIGKILL
+POLL_SECONDS = 0.05
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -74,7 +79,8 @@ class Browser:
         # Chromium's sandbox cannot start as root; any other user keeps it.
         if os.getuid() == 0:
             args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        preexec_fn=processes.dies_with_parent)
         self.console = []  # (level, text) of every console message of the page
         self.next_id = 0
         self.socket = websocket.create_connection(self._page_socket(), timeout=CALL_SECONDS,
@@ -84,11 +90,13 @@ class Browser:
 
     def _page_socket(self):
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.time() + LAUNCH_SECONDS
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if time.time() > deadline or self.process.poll() is not None:
-                raise RuntimeError("chromium did not start")
-            time.sleep(0.1)
+
+        def port_written():
+            if self.process.poll() is not None:
+                raise RuntimeError("chromium did not start: it ended with status %d" %
+                                   self.process.returncode)
+            return os.path.exists(port_file) and os.path.getsize(port_file) > 0
+        wait_for(port_written, LAUNCH_SECONDS, "chromium's DevTools port", interval=0.1)
         with open(port_file) as f:
             port = int(f.readline())
         with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port) as reply:
@@ -99,12 +107,7 @@ class Browser:
         try:
             self.socket.close()
         finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            processes.stop(self.process, grace=STOP_SECONDS)
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def _note_event(self, message):
@@ -152,16 +155,11 @@ class Browser:
         return self.evaluate("document.title")
 
     def wait_for(self, what, condition, seconds):
-        """Polls condition() until it is true; returns its value, fails after seconds."""
-        deadline = time.time() + seconds
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.time() > deadline:
-                raise AssertionError("waited %g s for %s; console: %s" %
-                                     (seconds, what, self.console[-10:]))
-            time.sleep(0.05)
+        """Polls condition() until it is true; returns its value, fails after seconds
+        with the page's last console messages."""
+        return wait_for(condition, seconds,
+                        lambda: "%s; console: %s" % (what, self.console[-10:]),
+                        interval=POLL_SECONDS)
 
     def canvas(self):
         """The canvas as the page shows it, 640 by 480, RGB."""

@@ -26,5 +26,7 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror tests/web/logic/rand_matches_glibc.cpp 
 "$logic_dir/rand_matches_glibc"
 
 echo "== the page in headless chromium"
-ZORVAN_WEB_DIR=${ZORVAN_WEB_DIR:-build-web} /usr/bin/python3 tests/web/test_page.py
+# tests/ on the path for the shared helpers (tests/support), as ctest's Python tests have.
+ZORVAN_WEB_DIR=${ZORVAN_WEB_DIR:-build-web} PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 tests/web/test_page.py
 echo "web tests: $((SECONDS - start)) s"
