@@ -28,11 +28,17 @@ def window_picture(path):
 
 
 def with_sprite(background, sheet_path, cell, at):
-    """background with one cell (x, y, w, h) of a sheet drawn at `at` (x, y) at its own
-    size, only where the cell is opaque enough to be drawn."""
-    sheet = numpy.asarray(Image.open(media(sheet_path)).convert("RGBA"), dtype=numpy.int16)
+    """background with one cell of the sheet in the media file sheet_path drawn on it (see
+    with_cell)."""
+    sheet = numpy.asarray(Image.open(media(sheet_path)).convert("RGBA"))
+    return with_cell(background, sheet, cell, at)
+
+
+def with_cell(background, sheet, cell, at):
+    """background with one cell (x, y, w, h) of a sheet (an RGBA array) drawn at `at`
+    (x, y) at its own size, only where the cell is opaque enough to be drawn."""
     x, y, w, h = cell
-    piece = sheet[y:y + h, x:x + w]
+    piece = sheet[y:y + h, x:x + w].astype(numpy.int16)
     drawn = piece[:, :, 3] >= ALPHA_DRAWN
     scene = background.copy()
     left, top = at

@@ -8,7 +8,7 @@ from PIL import Image
 
 import pictures
 import scenes
-from pictures import as_array, different_fraction
+from pictures import as_array, different_fraction, with_cell
 
 FIGHTER_CELL = (0, 0) + scenes.CELL  # standing, facing right: how every game begins
 DEATH_CELL = (0, 0, 156, 32)
@@ -20,18 +20,6 @@ def window_of(looks):
     if picture.size != pictures.WINDOW:
         picture = picture.resize(pictures.WINDOW, Image.BILINEAR)
     return numpy.asarray(picture, dtype=numpy.int16)
-
-
-def with_cell(scene, looks, cell, at):
-    """scene with one cell of a sheet drawn at `at`, where it is opaque enough."""
-    x, y, w, h = cell
-    piece = looks[y:y + h, x:x + w].astype(numpy.int16)
-    drawn = piece[:, :, 3] >= pictures.ALPHA_DRAWN
-    out = scene.copy()
-    left, top = at
-    target = out[top:top + h, left:left + w]
-    target[drawn] = piece[:, :, :3][drawn]
-    return out
 
 
 @functools.lru_cache(maxsize=None)
