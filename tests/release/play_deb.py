@@ -3,7 +3,7 @@
 installs it into a scratch root, and the game, started by name from /usr/games in another
 folder on an Xvfb of its own, shows its title, plays and quits with status 0.
 
-    play_deb.py DEB SOURCE_TREE"""
+    PYTHONPATH=SOURCE_TREE/tests play_deb.py DEB SOURCE_TREE"""
 
 import os
 import sys
