@@ -114,10 +114,6 @@ class Game:
     def window(self):
         return self.program.window
 
-    @property
-    def status(self):
-        return self.program.status
-
     def alive(self):
         return self.program.alive()
 
