@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds zorvan.exe with mingw-w64 and packs it for Windows players:
-#   build-windows/zorvan-VERSION-windows-x86_64.zip   (its path is the last line printed)
-# The zip holds one folder: zorvan.exe, the DLLs it imports that Windows does not provide,
-# Medias, README.txt and the licences. Two builds of one commit give the same bytes, from
-# any folder and at any time: the times come from the last commit, the build folder is
-# kept out of the binaries and the members are stored in a fixed order with fixed modes.
+#   build-windows/zorvan-VERSION-windows-x86_64.zip         (its path is the last line printed)
+#   build-windows/zorvan-VERSION-windows-x86_64-setup.exe   (the line before)
+# The zip holds one folder: zorvan.exe (with its icon and version information), the DLLs
+# it imports that Windows does not provide, Medias, README.txt and the licences; the
+# installer (packaging/windows/installer.sh) installs the same files. Two builds of one
+# commit give the same bytes, from any folder and at any time: the times come from the
+# last commit, the build folder is kept out of the binaries and the members are stored in
+# a fixed order with fixed modes.
 # ZORVAN_WINDOWS_BUILD_DIR picks another build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -109,4 +112,10 @@ chmod 755 "$stage/$name/zorvan.exe" "$stage/$name"/*.dll
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 rm -f "$zip_file"
 (cd "$stage" && find "$name" -type f | LC_ALL=C sort | zip -X -D -q -9 "$zip_file" -@)
+
+# The installer of the very same files, dated as they are.
+setup_file=$build/$name-windows-x86_64-setup.exe
+rm -f "$setup_file"
+bash packaging/windows/installer.sh "$build/installer.nsh" "$stage/$name" "$setup_file" >/dev/null
+echo "$setup_file"
 echo "$zip_file"
