@@ -2,8 +2,9 @@
 # Makes the release files in dist/ from the last commit, the same bytes on every run:
 #   zorvan_VERSION_ARCH.deb              the Debian package (lintian: no error, no warning)
 #   zorvan-VERSION-windows-x86_64.zip    the Windows game (packaging/windows/build.sh)
+#   zorvan-VERSION-windows-x86_64-setup.exe   its installer, built beside the zip
 #   zorvan-VERSION.tar.gz                the sources, to build, test and install from
-#   SHA256SUMS                           the checksums of the three
+#   SHA256SUMS                           the checksums of the others
 # Everything is built from the committed sources, unpacked into the build folder, so
 # uncommitted changes never reach a release. Without git (an unpacked tarball) the tree
 # as it stands is used.
@@ -109,6 +110,12 @@ if [ -f "$src/packaging/windows/build.sh" ]; then
         exit 1
     }
     files+=("$zip")
+    setup=${zip%.zip}-setup.exe
+    [ -f "$setup" ] || {
+        echo "release: packaging/windows/build.sh wrote no $(basename "$setup") beside the zip" >&2
+        exit 1
+    }
+    files+=("$setup")
 else
     echo "release: no packaging/windows/build.sh in this commit: no Windows zip" >&2
 fi

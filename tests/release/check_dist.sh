@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What a release's dist/ must hold: the three files and SHA256SUMS, the checksums right,
+# What a release's dist/ must hold: the release files and SHA256SUMS, the checksums right,
 # the version of CMake's project() everywhere it is shown, and a package lintian accepts
 # without error or warning.
 #   check_dist.sh DIST SOURCE_TREE
@@ -17,6 +17,7 @@ zip=zorvan-$version-windows-x86_64.zip
 
 expected=("$deb" "$tarball")
 [ -f "$source/packaging/windows/build.sh" ] && expected+=("$zip")
+[ -f "$source/packaging/windows/installer.sh" ] && expected+=("${zip%.zip}-setup.exe")
 found=$(cd "$dist" && ls | grep -v '^SHA256SUMS$' | sort)
 [ "$found" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "dist holds [$found], not [${expected[*]}]"
