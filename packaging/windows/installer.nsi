@@ -35,15 +35,6 @@ ShowInstDetails nevershow
 ShowUninstDetails nevershow
 BrandingText "Zorvan ${ZORVAN_VERSION}"
 
-VIProductVersion "${ZORVAN_VERSION_QUAD}"
-VIFileVersion "${ZORVAN_VERSION_QUAD}"
-VIAddVersionKey /LANG=0 "ProductName" "Zorvan"
-VIAddVersionKey /LANG=0 "FileDescription" "Zorvan ${ZORVAN_VERSION} Setup"
-VIAddVersionKey /LANG=0 "ProductVersion" "${ZORVAN_VERSION}"
-VIAddVersionKey /LANG=0 "FileVersion" "${ZORVAN_VERSION}"
-VIAddVersionKey /LANG=0 "CompanyName" "${ZORVAN_PUBLISHER}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "${ZORVAN_COPYRIGHT}"
-
 !define MUI_ICON "${ZORVAN_ICON}"
 !define MUI_UNICON "${ZORVAN_ICON}"
 !define MUI_ABORTWARNING
@@ -61,6 +52,16 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${ZORVAN_COPYRIGHT}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; The installer's own version information (the language is known once loaded above).
+VIProductVersion "${ZORVAN_VERSION_QUAD}"
+VIFileVersion "${ZORVAN_VERSION_QUAD}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "Zorvan"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "Zorvan ${ZORVAN_VERSION} Setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${ZORVAN_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${ZORVAN_VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${ZORVAN_PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${ZORVAN_COPYRIGHT}"
 
 ; The uninstaller already in FOLDER (an earlier install, of any version) removes what it
 ; installed; it runs in place (_?=) so that it can be waited for, and its own file is
@@ -145,6 +146,9 @@ Section "Uninstall"
     Delete "$INSTDIR\stdout.txt"
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"
+    ; The user's programs folder, which the first install there made, once nothing else is
+    ; in it; a folder above one given with /D= is the user's.
+    RMDir "$LOCALAPPDATA\Programs"
     ; The shortcuts and the key belong to the install the key names (or to none left).
     ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == ""

@@ -24,7 +24,7 @@ echo "windows: built $zip in $((SECONDS - start)) s"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")
 keep_work=0
 # The cases run on copies, so that a build started meanwhile cannot swap files under them.
-cp "$zip" "$logic_tests" "$png_dump" "$work/"
+cp "$zip" "${zip%.zip}-setup.exe" "$logic_tests" "$png_dump" "$work/"
 zip=$work/$(basename "$zip")
 logic_tests=$work/$(basename "$logic_tests")
 png_dump=$work/$(basename "$png_dump")
@@ -48,6 +48,7 @@ echo "windows: Wine prefix booted in $((SECONDS - boot_start)) s"
 
 . "$here/lib.sh"
 . "$here/cases.sh"
+. "$here/installer_cases.sh"
 cases=${ZORVAN_WINDOWS_CASES:-$(declare -F | awk '$3 ~ /^case_/ { sub(/^case_/, "", $3); print $3 }')}
 
 pids=()

@@ -1,0 +1,13 @@
+# The installer's cases (tests/windows/installer_test.py), sourced by tests/windows/run.sh
+# after cases.sh: each runs like the others, in its own folder and Wine prefix (and X
+# server where it plays).
+setup=${zip%.zip}-setup.exe
+
+installer_case() {
+    /usr/bin/python3 "$source_root/tests/windows/installer_test.py" "$1" --case-dir "$case_dir" \
+        --zip "$zip" --setup "$setup" --template "$template_prefix" --source "$source_root"
+}
+case_installer_resources() { installer_case resources; }
+case_installer_play() { installer_case play; }
+case_installer_missing_picture() { installer_case missing_picture; }
+case_installer_upgrade() { installer_case upgrade; }
