@@ -447,7 +447,8 @@ def older_installer(version):
     os.remove(os.path.join(folder, "licences", "zlib.txt"))
     os.remove(os.path.join(folder, "README.txt"))
     icon = os.path.join(CASE.dir, "older", "zorvan.ico")
-    pe_resources.extract_icon(os.path.join(folder, "zorvan.exe"), "SDL_APP", icon)
+    exe = os.path.join(folder, "zorvan.exe")
+    pe_resources.extract_icon(exe, pe_resources.icon_groups(exe)[0], icon)
     settings = os.path.join(CASE.dir, "older", "installer.nsh")
     quad = version + ".0" * (3 - version.count("."))
     with open(settings, "w") as file:
