@@ -4,8 +4,10 @@
 setup=${zip%.zip}-setup.exe
 
 installer_case() {
-    /usr/bin/python3 "$source_root/tests/windows/installer_test.py" "$1" --case-dir "$case_dir" \
-        --zip "$zip" --setup "$setup" --template "$template_prefix" --source "$source_root"
+    # tests/ on the path for the shared helpers (tests/support).
+    PYTHONPATH=$source_root/tests PYTHONDONTWRITEBYTECODE=1 \
+        /usr/bin/python3 "$source_root/tests/windows/installer_test.py" "$1" --case-dir "$case_dir" \
+            --zip "$zip" --setup "$setup" --template "$template_prefix" --source "$source_root"
 }
 case_installer_resources() { installer_case resources; }
 case_installer_play() { installer_case play; }

@@ -17,20 +17,18 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import zipfile
 
 import numpy
 from PIL import Image
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from display import Display  # noqa: E402
-from waiting import wait_for  # noqa: E402
+from support import screenshots
+from support.waiting import wait_for
+from support.xdisplay import Xvfb
 
-import pe_resources  # noqa: E402
-import shell_link  # noqa: E402
-from wine_prefix import Prefix  # noqa: E402
+import pe_resources
+import shell_link
+from wine_prefix import Prefix
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvan"
 UNINSTALLER = "uninstall.exe"
@@ -290,10 +288,12 @@ def window_icons(display, window):
 
 
 def title_distance(display, window):
-    box = display.viewable_box(window)
-    if box is None:
+    if display.viewable_box(window) is None:
         return None
-    shot = numpy.asarray(display.grab(box), dtype=numpy.float64)
+    try:
+        shot = numpy.asarray(screenshots.grab_window(display, window), dtype=numpy.float64)
+    except subprocess.CalledProcessError:  # the window went meanwhile
+        return None
     title = numpy.asarray(Image.open(os.path.join(CASE.game_folder, TITLE_PICTURE)).convert("RGB"),
                           dtype=numpy.float64)
     if shot.shape != title.shape:
@@ -317,8 +317,7 @@ def press_escape(display, window):
     try:
         wait_for(lambda: game_window(display) is None, GAME_SECONDS, "the window to close on ESC")
     finally:
-        subprocess.run(["xdotool", "keyup", "Escape"], env=display.environment(),
-                       capture_output=True, timeout=10)
+        display.try_run("xdotool", "keyup", "Escape")
 
 
 def check_no_output_files(prefix, folder):
@@ -357,7 +356,7 @@ def run_as_shortcut_says(prefix, link, **extra_env):
 
 
 def case_play():
-    with Display() as display:
+    with Xvfb() as display:
         prefix = new_prefix("prefix", display.name)
         try:
             before = prefix.files()
@@ -390,7 +389,7 @@ def case_play():
 
 
 def case_missing_picture():
-    with Display() as display:
+    with Xvfb() as display:
         prefix = new_prefix("prefix", display.name)
         try:
             # The user's own folder, with a file of theirs, to install into.

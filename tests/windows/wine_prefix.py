@@ -7,6 +7,8 @@ import os
 import shutil
 import subprocess
 
+from support import processes
+
 WINE_SECONDS = 60
 
 
@@ -51,7 +53,8 @@ class Prefix:
         """Starts a Windows program and returns at once (its Popen)."""
         return subprocess.Popen(["wine", *command], env=self.environment(**extra_env),
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, cwd=self.path)
+                                stderr=subprocess.DEVNULL, cwd=self.path,
+                                preexec_fn=processes.dies_with_parent)
 
     def wait_idle(self, timeout=WINE_SECONDS):
         """Waits until every program of the prefix has ended (and its wineserver with them)."""
