@@ -5,9 +5,10 @@ One case a run, named on the command line (tests/windows/installer_cases.sh runs
   play             a silent install into a fresh prefix: the files, the Start menu shortcut,
                    the Uninstall key; the game started through the shortcut (title, window
                    icon, ESC, status 0, no output files); a silent uninstall leaves nothing
-  missing_picture  /D= and /DESKTOP: a picture missing from the installed copy gives its
-                   line in stderr.txt in the install folder and status 3; the uninstaller
-                   takes stderr.txt and both shortcuts, and leaves the user's own files
+  missing_picture  /D= (a folder with a space) and /DESKTOP typed at a command prompt;
+                   a picture missing from the installed copy gives its line in stderr.txt
+                   in the install folder and status 3; the uninstaller takes stderr.txt
+                   and both shortcuts, and leaves the user's own files
   upgrade          an older version with other files, then this one over it, again, and
                    into another folder: nothing of the earlier installs survives"""
 
@@ -28,6 +29,7 @@ from support.xdisplay import Xvfb
 
 import pe_resources
 import shell_link
+import wine_prefix
 from wine_prefix import Prefix
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvan"
@@ -169,6 +171,15 @@ def case_resources():
 
 def new_prefix(name, display=None):
     return Prefix(CASE.template, os.path.join(CASE.dir, name), display)
+
+
+def install_typed(prefix, setup, options):
+    """The installer started from a command prompt, its options typed as the README says
+    (/D= with spaces and no quotes)."""
+    line = '"%s" /S %s' % (wine_prefix.windows_path(setup), options)
+    status, output = prefix.run_typed(line, os.path.join(CASE.dir, "install.bat"))
+    check(status == 0, "%s: status %d %s" % (line, status, output[-500:]))
+    prefix.wait_idle()
 
 
 def install(prefix, setup, *options):
@@ -398,8 +409,8 @@ def case_missing_picture():
             with open(os.path.join(games, "scores.txt"), "w") as file:
                 file.write("mine\n")
             before = prefix.files()
-            folder = "C:\\Games\\Zorvan"
-            install(prefix, CASE.setup, "/DESKTOP", "/D=" + folder)
+            folder = "C:\\Games\\My Zorvan"
+            install_typed(prefix, CASE.setup, "/DESKTOP /D=" + folder)
             check_files(prefix, folder, CASE.zip_files)
             check_registry(prefix, folder, CASE.version, CASE.game_folder)
             start_menu = check_shortcut(prefix, prefix.folders["Programs"] + "\\Zorvan.lnk", folder)

@@ -49,6 +49,14 @@ class Prefix:
                               stderr=subprocess.STDOUT, timeout=timeout, cwd=self.path)
         return done.returncode, done.stdout.decode(errors="replace")
 
+    def run_typed(self, command_line, batch_file, timeout=WINE_SECONDS):
+        """Runs a command line as typed at a command prompt, quotes and spaces as they
+        are (through a batch file, batch_file on the Linux side: Wine would quote each
+        argument of its own command line): (status, output)."""
+        with open(batch_file, "w", newline="\r\n") as batch:
+            batch.write("@" + command_line + "\n")
+        return self.run("cmd", "/c", windows_path(batch_file), timeout=timeout)
+
     def start(self, *command, **extra_env):
         """Starts a Windows program and returns at once (its Popen)."""
         return subprocess.Popen(["wine", *command], env=self.environment(**extra_env),
@@ -107,3 +115,8 @@ class Prefix:
                 continue
             found.update(os.path.join(relative, name) for name in dirs + names)
         return found
+
+
+def windows_path(unix_path):
+    """A Linux path as Windows programs in any prefix see it (on Wine's Z: drive)."""
+    return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
