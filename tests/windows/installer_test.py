@@ -92,12 +92,14 @@ def same_icon(picture, size, what):
     """picture (an RGBA array) is packaging/icons' picture of that size, pixel for pixel
     (colours compared where they show)."""
     reference = rgba(os.path.join(CASE.source, "packaging", "icons", "zorvan-%d.png" % size))
-    check(picture.shape == reference.shape, "%s: %s, not %dx%d" % (what, picture.shape, size, size))
+    check(picture.shape == reference.shape,
+          "%s: %s, not %dx%d" % (what, picture.shape, size, size))
     alpha = numpy.abs(picture[:, :, 3] - reference[:, :, 3]).max()
     shown = reference[:, :, 3] > 0
     colour = numpy.abs(picture[:, :, :3] - reference[:, :, :3])[shown].max(initial=0)
     check(alpha <= 1 and colour <= 1,
-          "%s differs from zorvan-%d.png (alpha by %d, colour by %d)" % (what, size, alpha, colour))
+          "%s differs from zorvan-%d.png (alpha by %d, colour by %d)" %
+          (what, size, alpha, colour))
 
 
 def icon_pictures(program, group, what):
@@ -109,7 +111,8 @@ def icon_pictures(program, group, what):
     listing = subprocess.run(["icotool", "--list", ico], capture_output=True, text=True,
                              check=True).stdout
     entries = re.findall(r"--width=(\d+) --height=(\d+) --bit-depth=(\d+)", listing)
-    check(all(depth == "32" for _, _, depth in entries), "%s: not all 32-bit: %s" % (what, listing))
+    check(all(depth == "32" for _, _, depth in entries),
+          "%s: not all 32-bit: %s" % (what, listing))
     subprocess.run(["icotool", "--extract", "--output=" + folder, ico], check=True)
     pictures = {}
     for name in os.listdir(folder):
@@ -156,14 +159,16 @@ def case_resources():
     check("file format pei-x86-64" in header, "the installer is not x86-64: %s" % header)
     setup_pictures = icon_pictures(CASE.setup, pe_resources.icon_groups(CASE.setup)[0],
                                    "the installer's icon")
-    check(sorted(setup_pictures) == ICON_SIZES, "the installer's icon sizes: %s" % sorted(setup_pictures))
+    check(sorted(setup_pictures) == ICON_SIZES,
+          "the installer's icon sizes: %s" % sorted(setup_pictures))
     for size, picture in setup_pictures.items():
         same_icon(picture, size, "the installer's %d px icon" % size)
     setup_info = pe_resources.version_info(CASE.setup)
     for key in ("ProductName", "ProductVersion", "CompanyName", "LegalCopyright"):
         check(setup_info.strings.get(key) == expected[key],
               "the installer's %s: %r" % (key, setup_info.strings.get(key)))
-    check(setup_info.product_version == numbers, "the installer's version %s" % (setup_info.product_version,))
+    check(setup_info.product_version == numbers,
+          "the installer's version %s" % (setup_info.product_version,))
     print("installer: x86-64, the game's icon, version %s" % setup_info.strings["ProductVersion"])
 
 
@@ -198,7 +203,8 @@ def check_files(prefix, folder, expected, extra=()):
     (names of files that are not ours), and nothing else."""
     found = tree(prefix.unix_path(folder))
     check(UNINSTALLER in found, "no %s in %s" % (UNINSTALLER, folder))
-    ours = {path: digest for path, digest in found.items() if path != UNINSTALLER and path not in extra}
+    ours = {path: digest for path, digest in found.items()
+            if path != UNINSTALLER and path not in extra}
     missing = sorted(set(expected) - set(ours))
     unexpected = sorted(set(ours) - set(expected))
     changed = sorted(path for path in expected if path in ours and ours[path] != expected[path])
@@ -215,7 +221,8 @@ def check_shortcut(prefix, link_path, folder):
     check(os.path.isfile(unix), "no shortcut %s" % link_path)
     link = shell_link.read(unix)
     exe = folder + "\\zorvan.exe"
-    check(link.target.lower() == exe.lower(), "%s starts %r, not %r" % (link_path, link.target, exe))
+    check(link.target.lower() == exe.lower(),
+          "%s starts %r, not %r" % (link_path, link.target, exe))
     check(link.working_dir.lower() == folder.lower(),
           "%s works in %r, not %r" % (link_path, link.working_dir, folder))
     check(link.icon_location.lower() == exe.lower() and link.icon_index == 0,
@@ -379,8 +386,8 @@ def case_play():
             link = check_shortcut(prefix, link_path, folder)
             check(not os.path.exists(prefix.unix_path(prefix.folders["Desktop"] + "\\Zorvan.lnk")),
                   "a desktop shortcut nobody asked for")
-            print("Start menu shortcut: %s in %s, icon %s,%d" % (link.target, link.working_dir,
-                                                                 link.icon_location, link.icon_index))
+            print("Start menu shortcut: %s in %s, icon %s,%d" %
+                  (link.target, link.working_dir, link.icon_location, link.icon_index))
             check_registry(prefix, folder, CASE.version, CASE.game_folder)
             print("Uninstall key: complete")
 
@@ -413,7 +420,8 @@ def case_missing_picture():
             install_typed(prefix, CASE.setup, "/DESKTOP /D=" + folder)
             check_files(prefix, folder, CASE.zip_files)
             check_registry(prefix, folder, CASE.version, CASE.game_folder)
-            start_menu = check_shortcut(prefix, prefix.folders["Programs"] + "\\Zorvan.lnk", folder)
+            start_menu_path = prefix.folders["Programs"] + "\\Zorvan.lnk"
+            start_menu = check_shortcut(prefix, start_menu_path, folder)
             desktop_path = prefix.folders["Desktop"] + "\\Zorvan.lnk"
             check_shortcut(prefix, desktop_path, folder)
             print("installed into %s, with a desktop shortcut" % folder)
@@ -422,7 +430,8 @@ def case_missing_picture():
             game = run_as_shortcut_says(prefix, start_menu)
             status = game.wait(GAME_SECONDS)
             stderr_path = os.path.join(prefix.unix_path(folder), "stderr.txt")
-            check(os.path.isfile(stderr_path), "no stderr.txt in %s (status %d)" % (folder, status))
+            check(os.path.isfile(stderr_path),
+                  "no stderr.txt in %s (status %d)" % (folder, status))
             with open(stderr_path, "rb") as file:
                 written = file.read()
             # The Windows C library writes text files with CRLF.
@@ -437,11 +446,13 @@ def case_missing_picture():
             os.remove(stderr_path)
             prefix.start("start", desktop_path, SDL_AUDIODRIVER="dummy")
             prefix.wait_idle(WINDOW_SECONDS)
-            check(os.path.isfile(stderr_path), "the desktop shortcut's game wrote no stderr.txt there")
+            check(os.path.isfile(stderr_path),
+                  "the desktop shortcut's game wrote no stderr.txt there")
             print("through the desktop shortcut: stderr.txt in %s" % folder)
 
             uninstall(prefix)
-            check(os.path.isfile(os.path.join(games, "scores.txt")), "the user's C:\\Games\\scores.txt went")
+            check(os.path.isfile(os.path.join(games, "scores.txt")),
+                  "the user's C:\\Games\\scores.txt went")
             check_nothing_left(prefix, before)
         finally:
             prefix.stop()
@@ -464,7 +475,8 @@ def older_installer(version):
     with open(settings, "w") as file:
         file.write('!define ZORVAN_VERSION "%s"\n!define ZORVAN_VERSION_QUAD "%s"\n'
                    '!define ZORVAN_PUBLISHER "%s"\n!define ZORVAN_COPYRIGHT "%s"\n'
-                   '!define ZORVAN_ICON "%s"\n' % (version, quad, CASE.publisher, CASE.copyright, icon))
+                   '!define ZORVAN_ICON "%s"\n' %
+                   (version, quad, CASE.publisher, CASE.copyright, icon))
     setup = os.path.join(CASE.dir, "older", "zorvan-%s-setup.exe" % version)
     subprocess.run(["bash", os.path.join(CASE.source, "packaging", "windows", "installer.sh"),
                     settings, folder, setup], check=True, stdout=subprocess.DEVNULL)
@@ -497,7 +509,8 @@ def case_upgrade():
             check_shortcut(prefix, prefix.folders["Programs"] + "\\Zorvan.lnk", folder)
             # The desktop shortcut the replaced install had is kept.
             check_shortcut(prefix, prefix.folders["Desktop"] + "\\Zorvan.lnk", folder)
-            print("%s installed %s: exactly its files, the user's %s kept" % (CASE.version, round_name, own))
+            print("%s installed %s: exactly its files, the user's %s kept" %
+                  (CASE.version, round_name, own))
 
         moved = "C:\\Zorvan"
         install(prefix, CASE.setup, "/D=" + moved)
