@@ -37,7 +37,7 @@ trap cleanup EXIT
 # One Wine prefix booted once; each case gets a copy.
 template_prefix=$work/template
 boot_start=$SECONDS
-WINEPREFIX=$template_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+WINEPREFIX=$template_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
     DISPLAY= wineboot --init >"$work/wineboot.log" 2>&1 || {
     cat "$work/wineboot.log" >&2
     echo "windows: wineboot failed" >&2
