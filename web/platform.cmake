@@ -39,16 +39,30 @@ target_link_libraries(PkgConfig::SDL_GFX INTERFACE zorvan_web_platform)
 target_include_directories(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/include)
 target_link_libraries(PkgConfig::MPG123 INTERFACE ${ZORVAN_WEB_DEPS}/lib/libmpg123.a)
 # Pictures are decoded from memory synchronously (stb_image) rather than by the browser.
-# emscripten's IMG_Load_RW calls stb_image through the module's exports.
+# emscripten's IMG_Load_RW calls stb_image through the module's exports, which the linker
+# sends to our PNG-only build of it (png_decoder.c). STB_IMAGE exports the three itself:
+# named here too, they would be looked for before the linker renames them.
+# An object, not an archive: the wrapped names must be defined before the linker looks.
+add_library(zorvan_web_png OBJECT ${web_dir}/png_decoder.c)
+target_include_directories(zorvan_web_png PRIVATE ${EMSCRIPTEN_ROOT_PATH}/third_party)
+target_link_libraries(PkgConfig::SDL_IMAGE INTERFACE $<TARGET_OBJECTS:zorvan_web_png>)
 target_link_options(PkgConfig::SDL_IMAGE INTERFACE -sSTB_IMAGE=1
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_stbi_load_from_memory,_stbi_load,_stbi_image_free")
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+  "-Wl,--wrap=stbi_load_from_memory,--wrap=stbi_load,--wrap=stbi_image_free"
+  "SHELL:--post-js ${web_dir}/png_decoder_names.js")
+set_property(TARGET PkgConfig::SDL_IMAGE APPEND PROPERTY INTERFACE_LINK_DEPENDS
+  ${web_dir}/png_decoder_names.js)
 # The game's immediate-mode OpenGL 1.1 over WebGL.
 # WebGL 2: WebGL 1 leaves textures whose sides are not powers of two black when they
 # repeat, as the game asks of every texture.
 target_link_options(PkgConfig::GL INTERFACE -sLEGACY_GL_EMULATION=1 -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2 -lGL)
 # The game's blocking loops run unchanged: SDL_Delay unwinds to the browser and resumes
-# (ASYNCIFY). exit() runs the exit functions and tells the page (EXIT_RUNTIME). The media
-# come in a data package of their own, loaded by the page (FORCE_FILESYSTEM).
-target_link_options(PkgConfig::SDL INTERFACE -sASYNCIFY=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1)
+# (ASYNCIFY); the game sleeps through direct calls only, so calls through pointers need no
+# unwinding code (a third of the module). exit() runs the exit functions and tells the
+# page (EXIT_RUNTIME). The media come in data packages of their own, loaded by the page
+# (FORCE_FILESYSTEM). The page's clock (page_clock.js) stops while the page is hidden.
+target_link_options(PkgConfig::SDL INTERFACE -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
+  "SHELL:--js-library ${web_dir}/page_clock.js")
+set_property(TARGET PkgConfig::SDL APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/page_clock.js)
