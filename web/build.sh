@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # ./build.sh web: the game for web browsers, written to build-web/ (ZORVAN_WEB_DIR picks
-# another folder): index.html, zorvan.js and zorvan.wasm, and the media as a data package
-# (medias.data, loaded by medias.js). Any static web server can serve the folder.
+# another folder), the folder to serve from any static web server:
+#   index.html, page.js, page.css       the page (web/index.html, web/page/*.js, web/page.css)
+#   zorvan.js, zorvan.wasm              the game, built with emscripten
+#   medias.data, medias-game.data       the media, as two data packages with their loaders
+#   manifest.webmanifest, icons/, sw.js installing it, and playing it offline
+# web/stamp_build.py names the build (a sum of every served file) in index.html and sw.js.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${ZORVAN_WEB_DIR:-build-web}
@@ -18,8 +22,28 @@ emcmake cmake -S . -B "$cmake_dir" -DCMAKE_BUILD_TYPE=Release -DZORVAN_TESTS=OFF
     -DZORVAN_WEB_DEPS="$prefix" >/dev/null
 cmake --build "$cmake_dir" -j"$jobs" --target zorvan
 
-mkdir -p "$out"
-cp web/index.html "$cmake_dir/zorvan.js" "$cmake_dir/zorvan.wasm" "$out/"
-# Served at /Medias, the game's working folder being the root of its file system.
+# The page's scripts, one idea per file, served as one file: fewer requests on a slow
+# network. Their order is the order in which they are read.
+page_scripts=(keys layout touch gamepad fullscreen sound loader offline main)
+
+rm -rf "$out"
+mkdir -p "$out/icons"
+cp web/page.css web/manifest.webmanifest "$cmake_dir/zorvan.js" "$cmake_dir/zorvan.wasm" "$out/"
+chmod 644 "$out/zorvan.wasm"
+{
+    echo "// Zorvan's page: web/page/*.js, put together by web/build.sh."
+    echo "(function () {"
+    echo "'use strict';"
+    for script in "${page_scripts[@]}"; do
+        echo
+        cat "web/page/$script.js"
+    done
+    echo "})();"
+} >"$out/page.js"
+for size in 32 48 64 128 256; do
+    cp "packaging/icons/zorvan-$size.png" "$out/icons/"
+done
+# Mounted at /Medias, the game's working folder being the root of its file system.
 bash web/package_medias.sh Medias "$out"
-echo "web: $out is ready; serve it, e.g. python3 -m http.server -b 127.0.0.1 -d $out 8000"
+build=$(/usr/bin/python3 web/stamp_build.py web/index.html web/sw.js "$out")
+echo "web: $out is build $build; serve it, e.g. python3 -m http.server -b 127.0.0.1 -d $out 8000"

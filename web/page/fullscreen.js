@@ -1,0 +1,58 @@
+// Full screen from the page's own button (the Fullscreen API) and back. The whole page
+// goes full screen, so that the touch controls come along; on a phone the page then asks
+// for landscape, which browsers grant only in full screen, and some never.
+
+function fullscreenElement() {
+  return document.fullscreenElement || document.webkitFullscreenElement || null;
+}
+
+function onPhone() {
+  return touchControlsShown() && Math.min(screen.width, screen.height) < 600;
+}
+
+function enterFullscreen() {
+  var root = document.documentElement;
+  var request = root.requestFullscreen || root.webkitRequestFullscreen;
+  var asked;
+  try {
+    asked = request.call(root, { navigationUI: 'hide' });
+  } catch (error) {
+    return;
+  }
+  Promise.resolve(asked).then(function () {
+    if (onPhone() && screen.orientation && screen.orientation.lock) {
+      return screen.orientation.lock('landscape');
+    }
+  }).catch(function () {}); // refused: the page fits any orientation anyway
+}
+
+function leaveFullscreen() {
+  var exit = document.exitFullscreen || document.webkitExitFullscreen;
+  if (screen.orientation && screen.orientation.unlock) {
+    try { screen.orientation.unlock(); } catch (error) { /* never locked */ }
+  }
+  Promise.resolve(exit.call(document)).catch(function () {});
+}
+
+function showFullscreenState() {
+  var button = document.getElementById('fullscreen');
+  var full = !!fullscreenElement();
+  button.textContent = full ? 'Exit full screen' : 'Full screen';
+  button.setAttribute('aria-label', button.textContent);
+  button.setAttribute('aria-pressed', full ? 'true' : 'false');
+  layoutPage();
+}
+
+function watchFullscreen() {
+  var button = document.getElementById('fullscreen');
+  if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) return;
+  button.hidden = false;
+  button.addEventListener('click', function () {
+    if (fullscreenElement()) leaveFullscreen();
+    else enterFullscreen();
+    button.blur(); // so that the space bar or RETURN does not press it again
+  });
+  document.addEventListener('fullscreenchange', showFullscreenState);
+  document.addEventListener('webkitfullscreenchange', showFullscreenState);
+  showFullscreenState();
+}

@@ -1,0 +1,95 @@
+// The touch controls. Shown once the page sees a touch, or from the start when the
+// primary pointer is coarse; hidden again when a mouse or the keyboard is used. A finger
+// down on a control is its key's press, and the finger lifted, slid off or cancelled is
+// its release; a finger slid onto a control presses it. On the title screen a tap on
+// the picture is RETURN.
+
+var fingersDown = {}; // pointerId -> true while that pointer is down anywhere
+
+function showTouchControls(shown) {
+  var page = document.getElementById('page');
+  if (page.classList.contains('touch') === shown) return;
+  page.classList.toggle('touch', shown);
+  layoutPage();
+}
+
+function touchControlsShown() {
+  return document.getElementById('page').classList.contains('touch');
+}
+
+function controlHolder(event) {
+  return 'pointer' + event.pointerId;
+}
+
+function pressControl(control, event) {
+  holdKey(control.dataset.key, controlHolder(event));
+  control.classList.add('held');
+}
+
+function releaseControl(control, event) {
+  releaseKey(control.dataset.key, controlHolder(event));
+  if (!anyPointerHolds(control)) control.classList.remove('held');
+}
+
+function anyPointerHolds(control) {
+  var holders = keyHolders[control.dataset.key] || {};
+  return Object.keys(holders).some(function (holder) { return holder.indexOf('pointer') === 0; });
+}
+
+function watchControl(control) {
+  control.addEventListener('pointerdown', function (event) {
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    event.preventDefault();
+    // A touch is captured by the element it started on; released here, sliding off the
+    // control sends pointerleave, as the player means it to.
+    if (control.hasPointerCapture && control.hasPointerCapture(event.pointerId)) {
+      control.releasePointerCapture(event.pointerId);
+    }
+    pressControl(control, event);
+  });
+  control.addEventListener('pointerenter', function (event) {
+    if (fingersDown[event.pointerId]) pressControl(control, event);
+  });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    control.addEventListener(type, function (event) { releaseControl(control, event); });
+  });
+  control.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+}
+
+// The title screen shows the caption "Zorvan"; a game shows its score there.
+function onTitleScreen() {
+  return gameRunning() && document.title === 'Zorvan';
+}
+
+function watchPictureTaps() {
+  var picture = document.getElementById('canvas');
+  picture.addEventListener('pointerdown', function (event) {
+    if (event.pointerType === 'mouse' || !onTitleScreen()) return;
+    holdKey('Enter', controlHolder(event));
+  });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    picture.addEventListener(type, function (event) { releaseKey('Enter', controlHolder(event)); });
+  });
+  picture.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+}
+
+function watchTouchControls() {
+  Array.prototype.forEach.call(document.querySelectorAll('.control'), watchControl);
+  watchPictureTaps();
+  window.addEventListener('pointerdown', function (event) {
+    fingersDown[event.pointerId] = true;
+    if (event.pointerType === 'touch' || event.pointerType === 'pen') inputSeen('touch');
+    else if (event.pointerType === 'mouse' && !coarsePointer()) inputSeen('keys');
+  }, true);
+  ['pointerup', 'pointercancel'].forEach(function (type) {
+    window.addEventListener(type, function (event) { delete fingersDown[event.pointerId]; }, true);
+  });
+  window.addEventListener('keydown', function (event) {
+    if (event.isTrusted && KEYS[event.key]) inputSeen('keys');
+  }, true);
+  if (coarsePointer()) inputSeen('touch');
+}
+
+function coarsePointer() {
+  return !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+}
