@@ -3,6 +3,7 @@
 #   zorvan_VERSION_ARCH.deb              the Debian package (lintian: no error, no warning)
 #   zorvan-VERSION-windows-x86_64.zip    the Windows game (packaging/windows/build.sh)
 #   zorvan-VERSION-windows-x86_64-setup.exe   its installer, built beside the zip
+#   zorvan-VERSION-web.zip               the page, for any static web host (web/release.sh)
 #   zorvan-VERSION.tar.gz                the sources, to build, test and install from
 #   SHA256SUMS                           the checksums of the others
 # Everything is built from the committed sources, unpacked into the build folder, so
@@ -118,6 +119,16 @@ if [ -f "$src/packaging/windows/build.sh" ]; then
     files+=("$setup")
 else
     echo "release: no packaging/windows/build.sh in this commit: no Windows zip" >&2
+fi
+
+# The page for web browsers, from the same sources.
+if [ -f "$src/web/release.sh" ]; then
+    web_zip=$(cd "$src" && bash web/release.sh | tail -n 1)
+    [ "$web_zip" = "$src/build-web-release/$name-web.zip" ] && [ -f "$web_zip" ] || {
+        echo "release: web/release.sh gave \"$web_zip\", not $name-web.zip" >&2
+        exit 1
+    }
+    files+=("$web_zip")
 fi
 
 cp "${files[@]}" "$dist/"

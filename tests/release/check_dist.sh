@@ -15,9 +15,11 @@ deb=zorvan_${version}_$(dpkg --print-architecture).deb
 tarball=zorvan-$version.tar.gz
 zip=zorvan-$version-windows-x86_64.zip
 
+web_zip=zorvan-$version-web.zip
 expected=("$deb" "$tarball")
 [ -f "$source/packaging/windows/build.sh" ] && expected+=("$zip")
 [ -f "$source/packaging/windows/installer.sh" ] && expected+=("${zip%.zip}-setup.exe")
+[ -f "$source/web/release.sh" ] && expected+=("$web_zip")
 found=$(cd "$dist" && ls | grep -v '^SHA256SUMS$' | sort)
 [ "$found" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "dist holds [$found], not [${expected[*]}]"
@@ -44,4 +46,17 @@ shown "changelog" "$(zcat "$unpacked/usr/share/doc/zorvan/changelog.gz" | head -
     "zorvan ($version)"
 
 lintian --fail-on error,warning --display-info "$dist/$deb"
+
+# The web zip: one folder whose page and service worker name the same build.
+if [ -f "$source/web/release.sh" ]; then
+    unzip -q "$dist/$web_zip" -d "$unpacked/web"
+    page=$unpacked/web/zorvan-$version-web
+    for file in index.html sw.js zorvan.js zorvan.wasm medias.data medias-game.data README.txt; do
+        [ -f "$page/$file" ] || fail "$web_zip holds no $file"
+    done
+    build=$(sed -n 's/.*data-build="\([0-9a-f]*\)".*/\1/p' "$page/index.html")
+    [ -n "$build" ] && grep -q "^var BUILD = '$build';" "$page/sw.js" ||
+        fail "$web_zip: index.html (build \"$build\") and sw.js name different builds"
+    echo "web zip: build $build"
+fi
 echo "release: dist complete, version $version throughout"
