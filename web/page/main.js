@@ -30,14 +30,15 @@ function inputSeen(kind) {
 function showNotice() {
   if (!gameRunning()) return;
   if (startWanted && !gameMediasReady) return showGameProgress();
-  // A tap both starts the sound and the game; keys and gamepads need the sound's gesture
-  // told apart.
-  if (inputKind !== 'touch' && !soundRunning() && !suspendedWhileHidden.length) {
-    setNotice('Click or press a key to turn the sound on.');
-  } else if (inputKind === 'touch' && !onTitleScreen()) {
-    setNotice(NOTICES.touchInGame);
+  // A tap starts both the sound and the game. A gamepad's buttons do not count as the
+  // gesture that browsers wait for before they play sound.
+  var soundWaits = !soundRunning() && !suspendedWhileHidden.length;
+  if (inputKind === 'touch') {
+    setNotice(onTitleScreen() ? NOTICES.touch : NOTICES.touchInGame);
+  } else if (inputKind === 'pad') {
+    setNotice(NOTICES.pad + (soundWaits ? ' Tap, click or press a key for sound.' : ''));
   } else {
-    setNotice(NOTICES[inputKind]);
+    setNotice(soundWaits ? 'Click or press a key to turn the sound on.' : NOTICES.keys);
   }
 }
 

@@ -1,5 +1,5 @@
-// The touch controls. Shown once the page sees a touch, or from the start when the
-// primary pointer is coarse; hidden again when a mouse or the keyboard is used. A finger
+// The touch controls. Shown once the page sees a touch, or while the primary pointer is
+// coarse; hidden again when a mouse or the keyboard is used. A finger
 // down on a control is its key's press, and the finger lifted, slid off or cancelled is
 // its release; a finger slid onto a control presses it. On the title screen a tap on
 // the picture is RETURN.
@@ -88,6 +88,13 @@ function watchTouchControls() {
     if (event.isTrusted && KEYS[event.key]) inputSeen('keys');
   }, true);
   if (coarsePointer()) inputSeen('touch');
+  // A tablet docked to a keyboard and a trackpad, or undocked.
+  if (window.matchMedia) {
+    var coarse = window.matchMedia('(pointer: coarse)');
+    var follow = function () { inputSeen(coarse.matches ? 'touch' : 'keys'); };
+    if (coarse.addEventListener) coarse.addEventListener('change', follow);
+    else if (coarse.addListener) coarse.addListener(follow);
+  }
 }
 
 function coarsePointer() {
