@@ -161,13 +161,53 @@ class Browser:
                         lambda: "%s; console: %s" % (what, self.console[-10:]),
                         interval=POLL_SECONDS)
 
+    def box(self, selector):
+        """[x, y, width, height] of the first element matching selector, in CSS pixels."""
+        return self.evaluate("(() => { const r = document.querySelector(%s)"
+                             ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()"
+                             % json.dumps(selector))
+
+    def centre(self, selector):
+        x, y, width, height = self.box(selector)
+        return x + width / 2, y + height / 2
+
     def canvas(self):
-        """The canvas as the page shows it, 640 by 480, RGB."""
-        box = self.evaluate("(() => { const r = document.getElementById('canvas')"
-                            ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
+        """The canvas as the page shows it, brought back to the game's 640 by 480, RGB: the
+        page scales the picture to the screen, the screenshot scales it back."""
+        box = self.box("#canvas")
+        ratio = self.evaluate("window.devicePixelRatio")
         shot = self.call("Page.captureScreenshot", format="png", clip={
-            "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1})
+            "x": box[0], "y": box[1], "width": box[2], "height": box[3],
+            "scale": 640 / (box[2] * ratio)})
+        picture = Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+        return picture if picture.size == (640, 480) else picture.resize((640, 480), Image.BILINEAR)
+
+    def screenshot(self):
+        """The whole page as the screen shows it, at the device's pixel ratio."""
+        shot = self.call("Page.captureScreenshot", format="png")
         return Image.open(io.BytesIO(base64.b64decode(shot["data"]))).convert("RGB")
+
+    def emulate(self, width, height, ratio=1, touch=False):
+        """A device: its viewport in CSS pixels, its pixel ratio, a touch screen or not
+        (a touch screen's primary pointer is coarse)."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=touch)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch,
+                  maxTouchPoints=5 if touch else 1)
+
+    def touch(self, kind, fingers):
+        """One touch event: kind is touchStart, touchMove or touchEnd; fingers maps each
+        finger (a number) that touches the screen after the event to its (x, y)."""
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=[
+            {"x": x, "y": y, "id": finger} for finger, (x, y) in sorted(fingers.items())])
+
+    def hide_page(self):
+        """Hides the page as a player does, by opening another tab; returns that tab."""
+        return self.call("Target.createTarget", url="about:blank")["targetId"]
+
+    def show_page(self, tab):
+        """Closes the other tab, which shows the page again."""
+        self.call("Target.closeTarget", targetId=tab)
 
     def key(self, name, down):
         key, code, virtual = KEYS[name]

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser build's pass of ./build.sh test (skipped with ZORVAN_WEB_TESTS=0): builds
 # the page (web/build.sh), runs the rules' tests built with emscripten under Node, checks
-# the web build's rand against GNU libc's, and plays the page in headless chromium.
+# the web build's rand against GNU libc's, and plays the page in headless chromium
+# (tests/web/test_*.py: keys, screens, touch and gamepads, a hidden page, offline, the
+# first load and its figures). ZORVAN_WEB_CASES="test_touch test_pause" runs some only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 start=$SECONDS
@@ -26,7 +28,9 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror tests/web/logic/rand_matches_glibc.cpp 
 "$logic_dir/rand_matches_glibc"
 
 echo "== the page in headless chromium"
-# tests/ on the path for the shared helpers (tests/support), as ctest's Python tests have.
-ZORVAN_WEB_DIR=${ZORVAN_WEB_DIR:-build-web} PYTHONPATH=$PWD/tests PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 tests/web/test_page.py
+# tests/ on the path for the shared helpers (tests/support), as ctest's Python tests have,
+# and tests/web for the page's own.
+read -r -a cases <<<"${ZORVAN_WEB_CASES:-$(cd tests/web && ls test_*.py | sed 's/\.py$//' | tr '\n' ' ')}"
+ZORVAN_WEB_DIR=$(realpath "${ZORVAN_WEB_DIR:-build-web}") PYTHONPATH=$PWD/tests:$PWD/tests/web \
+    PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest -v "${cases[@]}"
 echo "web tests: $((SECONDS - start)) s"

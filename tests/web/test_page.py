@@ -3,35 +3,19 @@ chromium, driven with real key and mouse events, checked on screenshots and on t
 Run by tests/web/run.sh; ZORVAN_WEB_DIR is the built page's folder."""
 
 import os
-import re
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
 
-import numpy
-from PIL import Image
-
 from browser import Browser, Server
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
-MEDIAS = os.path.join(ROOT, "Medias")
-
-CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
-STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
-# The title screen looks at the keyboard ten times a second: a press held this long is seen.
-HOLD_SECONDS = 0.4
-START_SECONDS = 20  # a loaded two-core machine compiles the module slowly
-# Mean difference per channel (0..255) under which two pictures count as the same.
-SAME_PICTURE = 6.0
+from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE,
+                          START_SECONDS, STRETCH_IN_SECONDS, copy_of_page, difference,
+                          fighter_lies_dead, medias_picture, region, require_built_page,
+                          shown_pose)
 
 GAMES_TO_TRY = 6
 GUARD_SECONDS = 2
-FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
-DEATH = (255, 435, 156, 32)
-GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns; row 0 faces right
 
 # Records, before the page's own scripts run, whether each key press was kept from the
 # browser (no scrolling) and the loudest sample of every audio buffer the page plays.
@@ -53,40 +37,10 @@ AudioBufferSourceNode.prototype.start = function (...args) {
 """
 
 
-def picture(path):
-    return numpy.asarray(Image.open(path).convert("RGBA"), dtype=numpy.float64)
-
-
-def difference(a, b):
-    return float(numpy.abs(numpy.asarray(a, dtype=numpy.float64)[..., :3] - b[..., :3]).mean())
-
-
-def region(image, box):
-    x, y, w, h = box
-    return numpy.asarray(image, dtype=numpy.float64)[y:y + h, x:x + w, :3]
-
-
-def over_background(sprite, box):
-    """What the game paints: the sprite's pixels whose alpha passes the test (> 0.5) over
-    the background."""
-    x, y, w, h = box
-    ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))[y:y + h, x:x + w, :3]
-    shown = sprite[..., 3:4] > 127.5
-    return numpy.where(shown, sprite[..., :3], ground)
-
-
-def fighter_cell(column):
-    sheet = picture(os.path.join(MEDIAS, "Sprites/Zozidizi.png"))
-    x, y, w, h = FIGHTER
-    return over_background(sheet[0:h, column * w:(column + 1) * w], FIGHTER)
-
-
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for name in ("index.html", "zorvan.js", "zorvan.wasm", "medias.js", "medias.data"):
-            if not os.path.exists(os.path.join(PAGE, name)):
-                raise unittest.SkipTest("no %s in %s: run ./build.sh web" % (name, PAGE))
+        require_built_page()
         cls.server = Server(PAGE)
         cls.browser = Browser()
         cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
@@ -111,8 +65,8 @@ class PageTest(unittest.TestCase):
 
     def assert_title_picture(self):
         shown = self.browser.canvas()
-        title = picture(os.path.join(MEDIAS, "Backgrounds/zorvan.png"))
-        ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))
+        title = medias_picture("Backgrounds/zorvan.png")
+        ground = medias_picture("Backgrounds/Background.png")
         self.assertLess(difference(shown, title), SAME_PICTURE)
         self.assertGreater(difference(shown, ground), 4 * SAME_PICTURE)
 
@@ -134,25 +88,20 @@ class PageTest(unittest.TestCase):
             def shows_guard():
                 if not CAPTION.match(b.title()):
                     return "lost"
-                shown = region(b.canvas(), FIGHTER)
-                seen.update({g: difference(shown, fighter_cell(c))
-                             for g, c in GUARD_COLUMNS.items()})
-                return min(seen, key=seen.get) == guard
+                pose, distances = shown_pose(b.canvas())
+                seen.update(distances)
+                return pose == (guard, "right")
             try:
                 outcome = b.wait_for("the %s guard" % guard, shows_guard, GUARD_SECONDS)
             except AssertionError:
-                outcome = "lost" if not CAPTION.match(b.title()) or self.fighter_lies_dead() \
-                    else None
+                outcome = "lost" if not CAPTION.match(b.title()) or \
+                    fighter_lies_dead(b.canvas()) else None
                 self.assertEqual(outcome, "lost", "after %s: %s" % (key, seen))
             finally:
                 b.key(key, False)
             if outcome == "lost":
                 return False
         return True
-
-    def fighter_lies_dead(self):
-        dead = over_background(picture(os.path.join(MEDIAS, "Sprites/Die.png")), DEATH)
-        return difference(region(self.browser.canvas(), DEATH), dead) < SAME_PICTURE
 
     def test_title_game_guards_death_and_title_again(self):
         b = self.browser
@@ -161,7 +110,7 @@ class PageTest(unittest.TestCase):
 
         match = self.start_game()
         self.assertEqual(match.group(2), "0", "a game starts with no score")
-        ground = picture(os.path.join(MEDIAS, "Backgrounds/Background.png"))
+        ground = medias_picture("Backgrounds/Background.png")
         self.assertLess(difference(region(b.canvas(), (0, 0, 640, 200)), ground[0:200]),
                         SAME_PICTURE, "the sky of the playfield")
 
@@ -178,7 +127,7 @@ class PageTest(unittest.TestCase):
 
         # He keeps the middle guard facing right: the first ball from behind kills him; he
         # lies on the ground while the balls roll on, and then the title returns.
-        b.wait_for("the death picture", self.fighter_lies_dead, 120)
+        b.wait_for("the death picture", lambda: fighter_lies_dead(b.canvas()), 120)
         self.assertTrue(CAPTION.match(b.title()), "the death is still part of the game")
         b.wait_for("the title screen after the death", lambda: b.title() == "Zorvan", 10)
         time.sleep(STRETCH_IN_SECONDS + 0.3)
@@ -256,14 +205,12 @@ class PageTest(unittest.TestCase):
             with self.subTest(missing=missing):
                 folder = tempfile.mkdtemp(prefix="zorvan-page-")
                 try:
-                    for name in ("index.html", "zorvan.js", "zorvan.wasm"):
-                        shutil.copy(os.path.join(PAGE, name), folder)
+                    page = os.path.join(folder, "page")
                     medias = os.path.join(folder, "medias-source")
                     shutil.copytree(MEDIAS, medias)
                     os.remove(os.path.join(medias, missing))
-                    subprocess.run(["bash", os.path.join(ROOT, "web/package_medias.sh"), medias,
-                                    folder], check=True)
-                    server = Server(folder)
+                    copy_of_page(page, medias)
+                    server = Server(page)
                     try:
                         b.open(server.url)
                         if in_game:

@@ -1,0 +1,123 @@
+"""What the page's tests share: where the built page and the media are, the game's caption
+and timings, the pictures the game paints (to tell on a screenshot what it shows), and the
+steps every test takes (a fresh page up to its title, a build of one's own)."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+import unittest
+
+import numpy
+from PIL import Image
+
+from support.screenshots import mean_difference
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
+MEDIAS = os.path.join(ROOT, "Medias")
+PAGE_FILES = ("index.html", "page.js", "page.css", "sw.js", "zorvan.js", "zorvan.wasm",
+              "medias.js", "medias.data", "medias-game.js", "medias-game.data")
+
+CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
+STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
+# The title screen looks at the keyboard ten times a second: a press held this long is seen.
+HOLD_SECONDS = 0.4
+START_SECONDS = 20  # a loaded two-core machine compiles the module slowly
+# Mean difference per channel (0..255) under which two pictures count as the same.
+SAME_PICTURE = 6.0
+
+FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
+DEATH = (255, 435, 156, 32)
+GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns
+FACING_ROWS = {"right": 0, "left": 1}  # the sheet's rows
+
+
+def require_built_page(folder=PAGE):
+    for name in PAGE_FILES:
+        if not os.path.exists(os.path.join(folder, name)):
+            raise unittest.SkipTest("no %s in %s: run ./build.sh web" % (name, folder))
+
+
+def picture(path):
+    return numpy.asarray(Image.open(path).convert("RGBA"), dtype=numpy.float64)
+
+
+def medias_picture(name):
+    return picture(os.path.join(MEDIAS, name))
+
+
+def difference(a, b):
+    return mean_difference(numpy.asarray(a, dtype=numpy.float64), b)
+
+
+def region(image, box):
+    x, y, w, h = box
+    return numpy.asarray(image, dtype=numpy.float64)[y:y + h, x:x + w, :3]
+
+
+def over_background(sprite, box):
+    """What the game paints: the sprite's pixels whose alpha passes the test (> 0.5) over
+    the background."""
+    x, y, w, h = box
+    ground = medias_picture("Backgrounds/Background.png")[y:y + h, x:x + w, :3]
+    shown = sprite[..., 3:4] > 127.5
+    return numpy.where(shown, sprite[..., :3], ground)
+
+
+def fighter_cell(guard, facing="right"):
+    """The fighter's cell of the sheet for a guard and a facing, as the game paints it."""
+    sheet = medias_picture("Sprites/Zozidizi.png")
+    x, y, w, h = FIGHTER
+    column, row = GUARD_COLUMNS[guard], FACING_ROWS[facing]
+    return over_background(sheet[row * h:(row + 1) * h, column * w:(column + 1) * w], FIGHTER)
+
+
+def shown_pose(canvas):
+    """The (guard, facing) whose cell the fighter's place on the screen is closest to,
+    and how close each was."""
+    shown = region(canvas, FIGHTER)
+    distances = {(guard, facing): difference(shown, fighter_cell(guard, facing))
+                 for guard in GUARD_COLUMNS for facing in FACING_ROWS}
+    return min(distances, key=distances.get), distances
+
+
+def fighter_lies_dead(canvas):
+    dead = over_background(medias_picture("Sprites/Die.png"), DEATH)
+    return difference(region(canvas, DEATH), dead) < SAME_PICTURE
+
+
+def shows_title_picture(canvas):
+    return difference(canvas, medias_picture("Backgrounds/zorvan.png")) < SAME_PICTURE
+
+
+def open_title(browser, url, wait_for_stretch_in=True):
+    """Opens the page and waits for the game's title screen, its picture stretched in."""
+    browser.open(url)
+    browser.wait_for("the title screen", lambda: browser.evaluate(
+        "typeof Module !== 'undefined' && Module.calledRun === true"), START_SECONDS)
+    browser.wait_for("the caption of the title", lambda: browser.title() == "Zorvan", 5)
+    if wait_for_stretch_in:
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+
+
+def game_medias_loaded(browser):
+    return browser.evaluate(
+        "document.getElementById('progress').getAttribute('aria-valuenow') === '100'")
+
+
+def copy_of_page(folder, medias=MEDIAS):
+    """A build of the page of one's own in folder, its media packed from medias, stamped
+    as the build does; returns its build id."""
+    shutil.copytree(PAGE, folder, ignore=shutil.ignore_patterns("medias*", "sw.js"))
+    subprocess.run(["bash", os.path.join(ROOT, "web/package_medias.sh"), medias, folder],
+                   check=True)
+    return restamp(folder)
+
+
+def restamp(folder):
+    """Names the build in folder anew after its files changed, as web/build.sh does."""
+    return subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "web/stamp_build.py"),
+                           os.path.join(ROOT, "web/index.html"), os.path.join(ROOT, "web/sw.js"),
+                           folder], check=True, capture_output=True, text=True).stdout.strip()

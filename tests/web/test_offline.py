@@ -1,0 +1,126 @@
+"""Playing offline, and updates: the page visited once from a static host in headless
+chromium, then the network cut (the host answers nothing, the browser is offline too);
+the page loads again from the service worker's copy, shows its title and starts a game.
+A new build on the host then reaches the next visit, and the old build's copy goes.
+Run by tests/web/run.sh."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+from browser import Browser
+from page_helpers import (CAPTION, HOLD_SECONDS, copy_of_page, game_medias_loaded, open_title,
+                          require_built_page, restamp, shows_title_picture)
+from static_host import StaticHost
+
+KEEP_SECONDS = 30  # for the worker to fetch and check every file of the build
+NO_THROTTLE = dict(latency=0, downloadThroughput=-1, uploadThroughput=-1)
+
+
+class OfflineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        require_built_page()
+        cls.folder = tempfile.mkdtemp(prefix="zorvan-offline-")
+        cls.first = os.path.join(cls.folder, "first")
+        cls.build = copy_of_page(cls.first)
+        cls.host = StaticHost(cls.first)
+        cls.browser = Browser()
+        cls.browser.call("Network.enable")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.host.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def caches(self):
+        return self.browser.call("Runtime.evaluate", expression="caches.keys()",
+                                 awaitPromise=True, returnByValue=True)["result"]["value"]
+
+    def page_build(self):
+        return self.browser.evaluate("document.documentElement.dataset.build")
+
+    def play_a_game(self):
+        b = self.browser
+        b.wait_for("the game's media", lambda: game_medias_loaded(b), 20)
+        b.press("Enter", HOLD_SECONDS)
+        b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
+        b.press("Escape", HOLD_SECONDS)
+        b.wait_for("the title again", lambda: b.title() == "Zorvan", 5)
+
+    def test_after_one_visit_it_plays_offline_and_a_new_build_replaces_it(self):
+        b = self.browser
+        open_title(b, self.host.url)
+        self.assertEqual(self.page_build(), self.build)
+        b.wait_for("the build kept for offline play",
+                   lambda: self.caches() == ["zorvan-" + self.build], KEEP_SECONDS)
+        b.wait_for("the worker in charge",
+                   lambda: b.evaluate("navigator.serviceWorker.controller !== null"), 10)
+
+        # No network: the host answers nothing and the browser is offline.
+        self.host.offline = True
+        b.call("Network.emulateNetworkConditions", offline=True, **NO_THROTTLE)
+        try:
+            mark = self.host.mark()
+            open_title(b, self.host.url)
+            self.assertEqual(self.page_build(), self.build)
+            self.assertTrue(shows_title_picture(b.canvas()))
+            self.play_a_game()
+            self.assertEqual(self.host.sent_since(mark), [])
+        finally:
+            self.host.offline = False
+            b.call("Network.emulateNetworkConditions", offline=False, **NO_THROTTLE)
+
+        # A new build served: the next visit gets it, and its worker drops the old copy.
+        second = os.path.join(self.folder, "second")
+        shutil.copytree(self.first, second)
+        with open(os.path.join(second, "page.css"), "a") as f:
+            f.write("/* the next build */\n")
+        new_build = restamp(second)
+        self.assertNotEqual(new_build, self.build)
+        self.host.folder = second
+        open_title(b, self.host.url)
+        self.assertEqual(self.page_build(), new_build)
+        self.play_a_game()
+        b.wait_for("the new build kept instead of the old",
+                   lambda: self.caches() == ["zorvan-" + new_build], KEEP_SECONDS)
+
+    def test_a_mixed_build_is_neither_played_nor_kept(self):
+        """Files of two builds on a host, as during an upload: a file of another size
+        stops the page, which says which one; a file of the same size but other bytes
+        plays, but the worker, which checks every file's sum, keeps no copy of it."""
+        b = self.browser
+        for case, change in (("longer", lambda f: f.write(b"\0")),
+                             ("same size", lambda f: (f.seek(400000), f.write(b"\x55")))):
+            with self.subTest(case=case):
+                folder = os.path.join(self.folder, case)
+                copy_of_page(folder)
+                with open(os.path.join(folder, "medias-game.data"), "r+b") as f:
+                    f.seek(0, os.SEEK_END)
+                    change(f)
+                host = StaticHost(folder)
+                try:
+                    open_title(b, host.url)
+                    if case == "longer":
+                        b.wait_for("the end panel", lambda: b.evaluate(
+                            "document.getElementById('ended').classList.contains('shown')"), 20)
+                        self.assertIn("could not be loaded", b.evaluate(
+                            "document.getElementById('ended-text').textContent"))
+                        self.assertIn("medias-game.data", b.evaluate(
+                            "document.getElementById('error').textContent"))
+                    else:
+                        self.play_a_game()
+                        b.wait_for("the worker's install to fail", lambda: b.call(
+                            "Runtime.evaluate", awaitPromise=True, returnByValue=True,
+                            expression="navigator.serviceWorker.getRegistration().then("
+                            "(r) => !r || (!r.installing && !r.waiting && !r.active))")
+                            ["result"]["value"], KEEP_SECONDS)
+                        self.assertEqual(self.caches(), [])
+                finally:
+                    host.close()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,245 @@
+"""The game played with fingers and with a gamepad, on an emulated phone in headless
+chromium: a tap on the title starts a game, each control holds its key while a finger is
+on it, two fingers hold two keys, Leave is ESC, a game played by touch to its end comes
+back to the title, and a gamepad's d-pad and buttons reach the game as the keys do. The
+fighter's pose is read from screenshots. Run by tests/web/run.sh."""
+
+import time
+import unittest
+
+from browser import Browser
+from page_helpers import (CAPTION, PAGE, STRETCH_IN_SECONDS, fighter_lies_dead, open_title,
+                          require_built_page, shown_pose, shows_title_picture)
+from static_host import StaticHost
+
+PHONE = (390, 844, 3)
+GAMES_TO_TRY = 6  # a ball may end a game before every pose was seen
+POSE_SECONDS = 2
+DEATH_SECONDS = 120
+
+# Before the page's scripts: every key event that reaches the document (where the game's
+# SDL listens), and whether the page's audio contexts run; a gamepad of the standard
+# mapping that the test presses, in place of the browser's.
+PROBE = """
+window.__keys = [];
+for (const type of ['keydown', 'keyup'])
+  document.addEventListener(type, (e) => window.__keys.push([type, e.key, e.code, e.keyCode]),
+                            true);
+window.__contexts = [];
+const AudioContextOriginal = window.AudioContext;
+window.AudioContext = function (options) {
+  const context = new AudioContextOriginal(options);
+  window.__contexts.push(context);
+  return context;
+};
+window.AudioContext.prototype = AudioContextOriginal.prototype;
+window.__pad = {index: 0, id: 'test pad', connected: true, mapping: 'standard', timestamp: 0,
+                axes: [0, 0, 0, 0],
+                buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+window.__padShown = false;
+navigator.getGamepads = () => [window.__padShown ? window.__pad : null, null, null, null];
+"""
+KEY_CODES = {"Enter": 13, "Escape": 27, "ArrowLeft": 37, "ArrowUp": 38, "ArrowRight": 39,
+             "ArrowDown": 40}
+PAD_BUTTONS = {"A": 0, "Back": 8, "Start": 9, "Up": 12, "Down": 13, "Left": 14, "Right": 15}
+
+
+class Lost(Exception):
+    """The game ended before the test had seen what it waited for."""
+
+
+class TouchTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        require_built_page()
+        cls.host = StaticHost(PAGE)
+        cls.browser = Browser()
+        cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+        cls.browser.emulate(*PHONE, touch=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.host.close()
+
+    # A finger on a control or the picture, found by its name.
+    def finger_on(self, finger, label, fingers):
+        fingers[finger] = self.browser.centre('[aria-label="%s"]' % label)
+        self.browser.touch("touchStart", fingers)
+
+    def lift(self, finger, fingers):
+        del fingers[finger]
+        self.browser.touch("touchEnd", fingers)
+
+    def tap(self, selector):
+        b = self.browser
+        b.touch("touchStart", {1: b.centre(selector)})
+        time.sleep(0.15)
+        b.touch("touchEnd", {})
+
+    def keys_since(self, mark):
+        return self.browser.evaluate("window.__keys.slice(%d)" % mark)
+
+    def key_mark(self):
+        return self.browser.evaluate("window.__keys.length")
+
+    def start_game(self):
+        b = self.browser
+        b.wait_for("the title screen", lambda: b.title() == "Zorvan", 10)
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        self.tap("#canvas")
+        b.wait_for("a game started by a tap", lambda: CAPTION.match(b.title()), 10)
+
+    def wait_for_pose(self, guard, facing):
+        """Waits until the fighter shows that pose; a ball crossing him may hide it for a
+        moment, so the best match among his cells decides. Lost when the game ends."""
+        b = self.browser
+        seen = {}
+
+        def shows():
+            if not CAPTION.match(b.title()):
+                raise Lost()
+            canvas = b.canvas()
+            if fighter_lies_dead(canvas):
+                raise Lost()
+            pose, distances = shown_pose(canvas)
+            seen.update(distances)
+            return pose == (guard, facing)
+        b.wait_for("the %s guard facing %s; distances %s" % (guard, facing, seen), shows,
+                   POSE_SECONDS)
+
+    def play_the_controls(self):
+        """One game's worth of touches and what each must show."""
+        b = self.browser
+        fingers = {}
+        # Holding High guard shows the high guard.
+        self.finger_on(1, "High guard", fingers)
+        self.wait_for_pose("high", "right")
+        # Sliding off the control lets go of UP there and then.
+        mark = self.key_mark()
+        x, y = fingers[1]
+        fingers[1] = (x - 150, y - 250)
+        b.touch("touchMove", fingers)
+        b.wait_for("UP let go", lambda: ["keyup", "ArrowUp", "ArrowUp", 38]
+                   in self.keys_since(mark), 2)
+        self.lift(1, fingers)
+        # Turn left faces left and keeps the guard...
+        self.finger_on(1, "Turn left", fingers)
+        self.wait_for_pose("high", "left")
+        # ...and with it still held, a second finger on High guard hands both keys to the
+        # fighter: UP raises the guard, LEFT while facing left brings back the middle one.
+        # Had LEFT been let go, the high guard would show.
+        self.finger_on(2, "High guard", fingers)
+        self.wait_for_pose("middle", "left")
+        self.lift(2, fingers)
+        # A finger slid off Turn left lets LEFT go: High guard alone then shows the high guard.
+        x, y = fingers[1]
+        fingers[1] = (x + 5, y - 300)
+        b.touch("touchMove", fingers)
+        self.lift(1, fingers)
+        self.finger_on(1, "High guard", fingers)
+        self.wait_for_pose("high", "left")
+        self.lift(1, fingers)
+
+    def test_a_tap_starts_a_game_and_the_controls_play_it(self):
+        b = self.browser
+        open_title(b, self.host.url)
+        self.assertEqual(b.evaluate("document.getElementById('notice').textContent"),
+                         "Tap to play")
+        mark = self.key_mark()
+        for attempt in range(GAMES_TO_TRY):
+            self.start_game()
+            if attempt == 0:
+                self.assertEqual(self.keys_since(mark)[:2], [["keydown", "Enter", "Enter", 13],
+                                                             ["keyup", "Enter", "Enter", 13]])
+                self.assertEqual(CAPTION.match(b.title()).group(2), "0")
+                self.assertEqual(b.evaluate("document.getElementById('notice').textContent"),
+                                 "Arrows: turn and guard. Leave: back to the title.")
+                # The first tap also started the sound.
+                b.wait_for("running sound", lambda: b.evaluate(
+                    "window.__contexts.some((c) => c.state === 'running')"), 5)
+            try:
+                self.play_the_controls()
+                break
+            except Lost:
+                continue
+        else:
+            self.fail("every game was lost before the controls could be tried")
+        # Leave is ESC: the game ends and the title comes back.
+        if CAPTION.match(b.title()):
+            self.tap('[aria-label="Leave"]')
+        b.wait_for("the title after Leave", lambda: b.title() == "Zorvan", 5)
+        # Every key the controls sent is the one a keyboard sends, and none is left held.
+        keys = self.keys_since(mark)
+        for kind, key, code, key_code in keys:
+            self.assertEqual((code, key_code), (key, KEY_CODES[key]))
+        held = {}
+        for kind, key, _, _ in keys:
+            held[key] = held.get(key, 0) + (1 if kind == "keydown" else -1)
+            self.assertIn(held[key], (0, 1), "a second press of a held %s" % key)
+        self.assertEqual({k: v for k, v in held.items() if v}, {})
+
+    def test_a_game_played_by_touch_ends_and_the_title_returns(self):
+        b = self.browser
+        open_title(b, self.host.url)
+        self.start_game()
+        # Facing left with nothing held, the first ball from the right kills him.
+        self.tap('[aria-label="Turn left"]')
+        b.wait_for("the death picture", lambda: fighter_lies_dead(b.canvas()), DEATH_SECONDS)
+        b.wait_for("the title after the death", lambda: b.title() == "Zorvan", 10)
+        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        self.assertTrue(shows_title_picture(b.canvas()))
+        self.start_game()  # and a tap starts the next one
+
+    def press_pad(self, button, down):
+        value = "true" if down else "false"
+        self.browser.evaluate("window.__pad.buttons[%d] = {pressed: %s, touched: %s, value: %d}"
+                              % (PAD_BUTTONS[button], value, value, 1 if down else 0))
+
+    def test_a_gamepad_plays_through_the_same_keys(self):
+        b = self.browser
+        open_title(b, self.host.url)
+        b.evaluate("window.__padShown = true")
+        mark = self.key_mark()
+        for attempt in range(GAMES_TO_TRY):
+            b.wait_for("the title screen", lambda: b.title() == "Zorvan", 10)
+            time.sleep(STRETCH_IN_SECONDS + 0.3)
+            self.press_pad("A", True)
+            b.wait_for("a game started with A", lambda: CAPTION.match(b.title()), 5)
+            self.press_pad("A", False)
+            self.assertTrue(b.evaluate("document.getElementById('notice').textContent")
+                            .startswith("A or Start: play. D-pad or stick: turn and guard. "
+                                        "Back: leave."))
+            self.assertFalse(b.evaluate("document.getElementById('page')"
+                                        ".classList.contains('touch')"))
+            try:
+                self.press_pad("Up", True)
+                self.wait_for_pose("high", "right")
+                self.press_pad("Up", False)
+                b.evaluate("window.__pad.axes[0] = -0.9")  # the left stick, leaning left
+                self.wait_for_pose("high", "left")
+                b.evaluate("window.__pad.axes[0] = 0")
+                self.press_pad("Down", True)
+                self.wait_for_pose("low", "left")
+                self.press_pad("Down", False)
+                break
+            except Lost:
+                for button in PAD_BUTTONS:
+                    self.press_pad(button, False)
+                b.evaluate("window.__pad.axes[0] = 0")
+        else:
+            self.fail("every game was lost before the gamepad could be tried")
+        self.press_pad("Back", True)
+        b.wait_for("the title after Back", lambda: b.title() == "Zorvan", 5)
+        self.press_pad("Back", False)
+        time.sleep(0.3)
+        keys = [(kind, key) for kind, key, code, key_code in self.keys_since(mark)]
+        for key in ("Enter", "ArrowUp", "ArrowLeft", "ArrowDown", "Escape"):
+            self.assertIn(("keydown", key), keys)
+            self.assertIn(("keyup", key), keys)
+        for kind, key, code, key_code in self.keys_since(mark):
+            self.assertEqual((code, key_code), (key, KEY_CODES[key]))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
