@@ -9,6 +9,7 @@ import functools
 import gzip
 import http.server
 import os
+import sys
 import threading
 
 import brotli
@@ -41,6 +42,16 @@ def encoded(path, mtime, encoding):
     return data
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        """A browser that goes away in the middle of an answer (a test's end, a navigation)
+        is no error of the host's."""
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Sent:
     def __init__(self, path, status, size, encoding):
         self.path, self.status, self.size, self.encoding = path, status, size, encoding
@@ -71,8 +82,7 @@ class StaticHost:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.httpd.daemon_threads = True
+        self.httpd = QuietServer(("127.0.0.1", 0), Handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()

@@ -11,6 +11,7 @@ from browser import Browser
 from page_helpers import (CAPTION, PAGE, STRETCH_IN_SECONDS, fighter_lies_dead, open_title,
                           require_built_page, shown_pose, shows_title_picture)
 from static_host import StaticHost
+from support.waiting import wait_for
 
 PHONE = (390, 844, 3)
 GAMES_TO_TRY = 6  # a ball may end a game before every pose was seen
@@ -105,8 +106,8 @@ class TouchTest(unittest.TestCase):
             pose, distances = shown_pose(canvas)
             seen.update(distances)
             return pose == (guard, facing)
-        b.wait_for("the %s guard facing %s; distances %s" % (guard, facing, seen), shows,
-                   POSE_SECONDS)
+        wait_for(shows, POSE_SECONDS, lambda: "the %s guard facing %s; the closest cells: %s" % (
+            guard, facing, sorted(seen.items(), key=lambda item: item[1])[:3]))
 
     def play_the_controls(self):
         """One game's worth of touches and what each must show."""

@@ -30,8 +30,12 @@ function place(element, x, y, width, height) {
   element.style.height = Math.round(height) + 'px';
 }
 
+// A button's own width for its label, measured unconstrained.
 function toolWidth(element) {
-  return element.hidden ? 0 : Math.max(TOOL, element.scrollWidth);
+  if (element.hidden) return 0;
+  element.style.left = '0px';
+  element.style.width = '';
+  return Math.max(TOOL, Math.ceil(element.getBoundingClientRect().width));
 }
 
 // The turning pad: Turn left and Turn right side by side; the guard pad: High guard over
