@@ -1,9 +1,10 @@
-"""Playing offline, and updates: the page visited once from a static host in headless
-chromium, then the network cut (the host answers nothing, the browser is offline too);
+"""Installing, playing offline, and updates: the page visited once from a static host in
+headless chromium, which would offer to install it; then the network cut (the host answers nothing, the browser is offline too);
 the page loads again from the service worker's copy, shows its title and starts a game.
 A new build on the host then reaches the next visit, and the old build's copy goes.
 Run by tests/web/run.sh."""
 
+import json
 import os
 import shutil
 import tempfile
@@ -58,6 +59,14 @@ class OfflineTest(unittest.TestCase):
                    lambda: self.caches() == ["zorvan-" + self.build], KEEP_SECONDS)
         b.wait_for("the worker in charge",
                    lambda: b.evaluate("navigator.serviceWorker.controller !== null"), 10)
+        # Chromium would offer to install it: the manifest is whole, and it plays offline.
+        manifest = b.call("Page.getAppManifest")
+        self.assertEqual(manifest["errors"], [])
+        fields = json.loads(manifest["data"])
+        self.assertEqual((fields["name"], fields["display"], fields["orientation"]),
+                         ("Zorvan", "fullscreen", "landscape"))
+        self.assertIn("256x256", [icon["sizes"] for icon in fields["icons"]])
+        self.assertEqual(b.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
         # No network: the host answers nothing and the browser is offline.
         self.host.offline = True

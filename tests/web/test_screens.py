@@ -46,6 +46,7 @@ MEASURE = """(() => {
     picture: box(document.getElementById('canvas')),
     controls: controls,
     notice: document.getElementById('notice').textContent,
+    fullscreenShown: shown(document.getElementById('fullscreen')),
     bodyTouchAction: body.touchAction, userSelect: body.userSelect,
     overscroll: body.overscrollBehaviorY,
   };
@@ -100,7 +101,7 @@ class ScreensTest(unittest.TestCase):
             control = controls[label]
             self.assertEqual(control["key"], key)
             self.assertEqual(control["shown"], touch, "%s shown on a %s" % (label, name))
-        self.assertTrue(controls["Full screen"]["shown"])
+        self.assertTrue(page["fullscreenShown"])
         shown = {label: c["box"] for label, c in controls.items() if c["shown"]}
         for label, (l, t, r, b) in shown.items():
             self.assertFalse(overlap(picture, (l, t, r, b)), "%s over the picture" % label)
@@ -140,6 +141,29 @@ class ScreensTest(unittest.TestCase):
         picture = b.evaluate(MEASURE)["picture"]
         # The bar under the picture takes 56 of the 600: 544 high, 725 wide.
         self.assertAlmostEqual(picture[2] - picture[0], 725, delta=4)
+
+    def test_full_screen_and_back(self):
+        b = self.browser
+        for name, width, height, ratio, touch, least_width in (SCREENS[1], SCREENS[3]):
+            with self.subTest(screen=name):
+                b.emulate(width, height, ratio, touch)
+                open_title(b, self.host.url)
+                for full, label in ((True, "Exit full screen"), (False, "Full screen")):
+                    x, y = b.centre("#fullscreen")
+                    if touch:
+                        b.touch("touchStart", {1: (x, y)})
+                        b.touch("touchEnd", {})
+                    else:
+                        for kind in ("mousePressed", "mouseReleased"):
+                            b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y,
+                                   button="left", clickCount=1)
+                    b.wait_for("full screen %s" % ("on" if full else "off"), lambda: b.evaluate(
+                        "document.fullscreenElement === %s" %
+                        ("document.documentElement" if full else "null")), 5)
+                    b.wait_for("the button's label", lambda: b.evaluate(
+                        "document.getElementById('fullscreen').getAttribute('aria-label')")
+                        == label, 2)
+                    self.check_screen(name, width, height, touch, least_width)
 
     def test_a_double_tap_does_not_zoom(self):
         b = self.browser

@@ -1,6 +1,8 @@
 // Full screen from the page's own button (the Fullscreen API) and back. The whole page
 // goes full screen, so that the touch controls come along; on a phone the page then asks
-// for landscape, which browsers grant only in full screen, and some never.
+// for landscape, which browsers grant only in full screen, and some never. Where the
+// browser lets a page keep ESC in full screen (the Keyboard Lock API), ESC stays the
+// game's key and the player holds it to leave full screen, as the browser then says.
 
 function fullscreenElement() {
   return document.fullscreenElement || document.webkitFullscreenElement || null;
@@ -20,6 +22,9 @@ function enterFullscreen() {
     return;
   }
   Promise.resolve(asked).then(function () {
+    if (navigator.keyboard && navigator.keyboard.lock) {
+      navigator.keyboard.lock(['Escape']).catch(function () {});
+    }
     if (onPhone() && screen.orientation && screen.orientation.lock) {
       return screen.orientation.lock('landscape');
     }
@@ -28,6 +33,7 @@ function enterFullscreen() {
 
 function leaveFullscreen() {
   var exit = document.exitFullscreen || document.webkitExitFullscreen;
+  if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
   if (screen.orientation && screen.orientation.unlock) {
     try { screen.orientation.unlock(); } catch (error) { /* never locked */ }
   }
