@@ -129,7 +129,6 @@ function startPage() {
     setStatus: function () {}, // the page shows its own progress
     onRuntimeInitialized: function () {
       gameStarted = true;
-      document.getElementById('page').classList.remove('loading');
       showProgress(loadProgress(GAME_FILES));
       showNotice();
       loadGameMedias();
