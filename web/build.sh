@@ -26,7 +26,10 @@ cmake --build "$cmake_dir" -j"$jobs" --target zorvan
 # network. Their order is the order in which they are read.
 page_scripts=(keys layout touch gamepad fullscreen sound loader offline main)
 
-rm -rf "$out"
+# Only what this script writes is removed: the folder may be any the caller names.
+mkdir -p "$out"
+(cd "$out" && rm -rf index.html page.js page.css sw.js manifest.webmanifest zorvan.js \
+    zorvan.wasm medias.js medias.data medias-game.js medias-game.data icons)
 mkdir -p "$out/icons"
 cp web/page.css web/manifest.webmanifest "$cmake_dir/zorvan.js" "$cmake_dir/zorvan.wasm" "$out/"
 chmod 644 "$out/zorvan.wasm"
