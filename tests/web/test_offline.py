@@ -1,7 +1,8 @@
 """Installing, playing offline, and updates: the page visited once from a static host in
-headless chromium, which would offer to install it; then the network cut (the host answers nothing, the browser is offline too);
-the page loads again from the service worker's copy, shows its title and starts a game.
-A new build on the host then reaches the next visit, and the old build's copy goes.
+headless chromium, which would offer to install it; then the network cut (the host
+answers nothing, the browser is offline too): the page loads again from the service
+worker's copy, shows its title and starts a game. A new build on the host then reaches
+the next visit, and the old build's copy goes.
 Run by tests/web/run.sh."""
 
 import json

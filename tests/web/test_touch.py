@@ -36,7 +36,8 @@ window.AudioContext = function (options) {
 window.AudioContext.prototype = AudioContextOriginal.prototype;
 window.__pad = {index: 0, id: 'test pad', connected: true, mapping: 'standard', timestamp: 0,
                 axes: [0, 0, 0, 0],
-                buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+                buttons: Array.from({length: 17},
+                                    () => ({pressed: false, touched: false, value: 0}))};
 window.__padShown = false;
 navigator.getGamepads = () => [window.__padShown ? window.__pad : null, null, null, null];
 """

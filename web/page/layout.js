@@ -131,6 +131,8 @@ function followTheViewport() {
   window.addEventListener('resize', layoutPage);
   window.addEventListener('orientationchange', layoutPage);
   if (window.visualViewport) window.visualViewport.addEventListener('resize', layoutPage);
-  if (window.ResizeObserver) new ResizeObserver(layoutPage).observe(document.getElementById('page'));
+  if (window.ResizeObserver) {
+    new ResizeObserver(layoutPage).observe(document.getElementById('page'));
+  }
   layoutPage();
 }

@@ -50,7 +50,8 @@ function followTheCaption() {
     if (onTitle === wasOnTitle) return;
     wasOnTitle = onTitle;
     showNotice();
-  }).observe(document.querySelector('title'), { childList: true, characterData: true, subtree: true });
+  }).observe(document.querySelector('title'),
+             { childList: true, characterData: true, subtree: true });
 }
 
 function showEnd(text, error) {
