@@ -20,15 +20,19 @@ from static_host import StaticHost
 HIDDEN_SECONDS = 6
 DEATH_MILLISECONDS = 3000
 LAUNCH_SECONDS = 1.5  # into a game: its first ball is on its way, not yet at the fighter
-BALL_STEP = 2.2  # the fastest ball of a game's first ten seconds, in pixels per frame
+# A 44-pixel ball moved by one frame's step (at most 2.2 pixels in a game's first ten
+# seconds) and turned by one frame's spin.
+BALL_BOX = 56
 
 # Before the page's scripts: the game sets its caption once a frame, after drawing it and
 # before handing over to the browser, so each caption is a frame. Counted, with the
 # frame itself read back from the canvas while the test asks for it: the last one drawn
 # before the page was hidden, and the first one after it was shown.
 PROBE = """
+const FIRST_CAPTIONS = 20;
 window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, beforeHide: null,
-                   afterShow: null, grabNext: false, captionsAfterShow: []};
+                   afterShow: null, grabNext: false, captionsAfterShow: [],
+                   gameCaptionAt: null, longGaps: [], hiddenSpans: []};
 (() => {
   const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
   const grab = (caption) => {
@@ -47,13 +51,28 @@ window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, before
       if (document.visibilityState === 'hidden') f.whileHidden++;
       if (f.grabbing) f.last = grab(caption);
       if (f.grabNext) { f.afterShow = grab(caption); f.grabNext = false; }
-      if (f.afterShow) f.captionsAfterShow.push(caption);
+      if (f.afterShow && f.captionsAfterShow.length < FIRST_CAPTIONS)
+        f.captionsAfterShow.push(caption);
+      // A game shows its score in every frame but those of a death sequence.
+      if (/Score/.test(caption)) {
+        const now = performance.now();
+        if (f.gameCaptionAt !== null && now - f.gameCaptionAt > 500)
+          f.longGaps.push([f.gameCaptionAt, now]);
+        f.gameCaptionAt = now;
+      } else {
+        f.gameCaptionAt = null;
+      }
     },
   });
   document.addEventListener('visibilitychange', () => {
     const f = window.__frames;
-    if (document.visibilityState === 'hidden') f.beforeHide = f.last;
-    else f.grabNext = true;
+    if (document.visibilityState === 'hidden') {
+      f.beforeHide = f.last;
+      f.hiddenSpans.push([performance.now(), null]);
+    } else {
+      f.grabNext = true;
+      f.hiddenSpans[f.hiddenSpans.length - 1][1] = performance.now();
+    }
   }, true);
   window.__frameAsPng = (frame) => {
     const canvas = document.createElement('canvas');
@@ -117,17 +136,27 @@ class PauseTest(unittest.TestCase):
         b.press("Enter", HOLD_SECONDS)
         b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
 
-    def test_a_hidden_page_pauses_the_game(self):
+    def shown_gaps(self):
+        """The long gaps between two frames with a score (a death sequence has none),
+        each as (its start, its length less the time the page was hidden meanwhile),
+        in ms."""
         b = self.browser
-        for attempt in range(3):  # a ball that kills him at once spoils a game
-            self.start_game()
-            time.sleep(LAUNCH_SECONDS)
-            b.evaluate("window.__frames.grabbing = true")
-            if CAPTION.match(b.title()) and not fighter_lies_dead(b.canvas()):
-                break
-            b.wait_for("the title", lambda: b.title() == "Zorvan", 10)
-        self.assertTrue(b.evaluate("window.__contexts.some((c) => c.state === 'running')"))
+        spans = b.evaluate("window.__frames.hiddenSpans")
+        gaps = []
+        for start, end in b.evaluate("window.__frames.longGaps"):
+            hidden = sum(min(end, shown) - max(start, hid) for hid, shown in spans
+                         if shown is not None and hid < end and shown > start)
+            gaps.append((start, end - start - hidden))
+        return gaps
 
+    def pause_a_game(self):
+        """Starts a game, hides the page for a while and shows it again; returns the last
+        frame before and the first after, or None when a death spoiled the game (a ball
+        that reached him before or just after the pause)."""
+        b = self.browser
+        self.start_game()
+        time.sleep(LAUNCH_SECONDS)
+        b.evaluate("window.__frames.grabbing = true")
         tab = b.hide_page()
         b.wait_for("the hidden page", lambda: b.evaluate("document.visibilityState") == "hidden", 5)
         time.sleep(HIDDEN_SECONDS)
@@ -136,51 +165,88 @@ class PauseTest(unittest.TestCase):
         b.show_page(tab)
         b.wait_for("a frame after the page came back",
                    lambda: b.evaluate("window.__frames.afterShow !== null"), 5)
-        before_caption = b.evaluate("window.__frames.beforeHide.caption")
-        after_caption = b.evaluate("window.__frames.afterShow.caption")
-        before, after = self.frame("beforeHide"), self.frame("afterShow")
+        # Read before the frames are taken out of the page, which holds the game up; a
+        # death meanwhile stops the captions.
+        until = time.monotonic() + 2
+        while time.monotonic() < until and not b.evaluate(
+                "window.__frames.captionsAfterShow.length >= FIRST_CAPTIONS"):
+            time.sleep(0.05)
+        self.rates_after_show = [int(CAPTION.match(c).group(1)) for c in b.evaluate(
+            "window.__frames.captionsAfterShow") if CAPTION.match(c)]
+        shown_at = b.evaluate("window.__frames.hiddenSpans[0][1]")
+        if not b.evaluate("window.__frames.beforeHide"):
+            spoiled = "no game frame before the pause"
+        else:
+            before_caption = b.evaluate("window.__frames.beforeHide.caption")
+            after_caption = b.evaluate("window.__frames.afterShow.caption")
+            before, after = self.frame("beforeHide"), self.frame("afterShow")
+            # A pause alone leaves a gap of a frame or two once its hidden time is taken
+            # out; a death, of three seconds. Only a death before the game came back
+            # spoils what the two frames show.
+            spoiled = ("a death" if any(gap > 1000 for start, gap in self.shown_gaps()
+                                        if start < shown_at) or
+                       not CAPTION.match(before_caption) or
+                       fighter_lies_dead(before) else
+                       "no ball to see" if ball_centre(before) is None else None)
+        if not spoiled:
+            return before_caption, after_caption, before, after
+        print("a pause spoiled: %s" % spoiled)
+        if CAPTION.match(b.title()):
+            b.press("Escape", HOLD_SECONDS)
+        b.wait_for("the title", lambda: b.title() == "Zorvan", 10)
+        return None
 
-        # The same score; the fighter as he was; the ball one frame further at most.
-        self.assertTrue(CAPTION.match(before_caption), before_caption)
+    def test_a_hidden_page_pauses_the_game(self):
+        b = self.browser
+        for attempt in range(4):
+            paused = self.pause_a_game()
+            if paused:
+                break
+        else:
+            self.fail("every game was spoiled")
+        before_caption, after_caption, before, after = paused
+
+        # The same score; nothing changed but the ball, one frame further at most: what
+        # differs lies within one ball's box.
         self.assertEqual(CAPTION.match(after_caption).group(2),
                          CAPTION.match(before_caption).group(2))
-        x, y, w, h = FIGHTER
-        fighter = numpy.asarray(before, dtype=float)[y:y + h, x:x + w]
-        self.assertLess(numpy.abs(fighter - numpy.asarray(after, dtype=float)[y:y + h, x:x + w])
-                        .mean(), 1.0)
-        ball_before, ball_after = ball_centre(before), ball_centre(after)
-        self.assertIsNotNone(ball_before, "no ball in play before the pause")
-        self.assertIsNotNone(ball_after, "no ball in play after the pause")
-        moved = numpy.hypot(ball_after[0] - ball_before[0], ball_after[1] - ball_before[1])
-        self.assertLessEqual(moved, BALL_STEP + 2, "the ball jumped %.1f px" % moved)
+        changed = numpy.abs(numpy.asarray(before, dtype=float) -
+                            numpy.asarray(after, dtype=float)).sum(axis=2) > 60
+        ys, xs = numpy.nonzero(changed)
+        if len(xs):
+            spread = (int(xs.max() - xs.min()), int(ys.max() - ys.min()))
+            self.assertLessEqual(max(spread), BALL_BOX, "changed across %s px" % (spread,))
 
-        # The caption's frame counter saw no gap: every sample still counts ~75 frames.
-        b.wait_for("the sound again", lambda: b.evaluate(
-            "window.__contexts.map((c) => c.state)") == ["running"], 5)
-        time.sleep(1.5)
-        rates = [int(CAPTION.match(c).group(1)) for c in
-                 b.evaluate("window.__frames.captionsAfterShow") if CAPTION.match(c)]
-        self.assertGreater(len(rates), 30)
+        # The caption's frame counter saw no gap: a clock that counted the pause would
+        # take a sample at the first frame back, of the few frames before the pause.
+        rates = self.rates_after_show
+        self.assertTrue(rates)
         self.assertGreaterEqual(min(rates), 60, "the frame counter counted the pause: %s"
                                 % sorted(set(rates)))
+        b.wait_for("the sound again", lambda: b.evaluate(
+            "window.__contexts.map((c) => c.state)") == ["running"], 5)
 
     def test_a_death_in_progress_waits_for_the_page(self):
         b = self.browser
         self.start_game()
         b.press("ArrowLeft", HOLD_SECONDS)  # facing left, the first ball from the right kills
         b.wait_for("the death picture", lambda: fighter_lies_dead(b.canvas()), 120)
-        seen_dead = time.monotonic()
         tab = b.hide_page()
-        hidden = time.monotonic()
+        b.wait_for("the hidden page", lambda: b.evaluate("document.visibilityState") == "hidden", 5)
         time.sleep(HIDDEN_SECONDS)
         b.show_page(tab)
-        shown = time.monotonic()
-        self.assertTrue(CAPTION.match(b.title()), "the death ended while the page was hidden")
-        # What was left of the three seconds when it was hidden is still to run.
-        left = DEATH_MILLISECONDS / 1000 - (hidden - seen_dead) - 0.3
         b.wait_for("the title after the death", lambda: b.title() == "Zorvan", 10)
-        self.assertGreaterEqual(time.monotonic() - shown, left,
-                                "the death sequence counted the time the page was hidden")
+        self.assertEqual(b.evaluate("window.__frames.whileHidden"), 0, "frames ran while hidden")
+        # The death sequence is the game's one long gap between two frames with a score.
+        # Less the time the page was hidden meanwhile, it lasted its three seconds.
+        spans = b.evaluate("window.__frames.hiddenSpans")
+        self.assertEqual(len(spans), 1)
+        self.assertGreater(spans[0][1] - spans[0][0], HIDDEN_SECONDS * 1000 - 500)
+        gaps = b.evaluate("window.__frames.longGaps")
+        self.assertEqual(len(gaps), 1, gaps)
+        self.assertLess(gaps[0][0], spans[0][0], "the death began after the page was hidden")
+        self.assertAlmostEqual(self.shown_gaps()[0][1], DEATH_MILLISECONDS, delta=250,
+                               msg="the death sequence counted the time the page was hidden")
         time.sleep(STRETCH_IN_SECONDS + 0.3)
 
 
