@@ -209,10 +209,12 @@ class Browser:
         """Closes the other tab, which shows the page again."""
         self.call("Target.closeTarget", targetId=tab)
 
-    def key(self, name, down):
+    def key(self, name, down, repeat=False):
+        """A key's press or release; repeat: one of the presses a held key repeats."""
         key, code, virtual = KEYS[name]
         self.call("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", key=key,
-                  code=code, windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+                  code=code, windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual,
+                  autoRepeat=repeat)
 
     def press(self, name, hold_seconds):
         """Holds a key as a player would: the game reads the keyboard when it next looks."""

@@ -138,6 +138,43 @@ class PageTest(unittest.TestCase):
         self.assertEqual([k for k, prevented in pressed if not prevented], [],
                          "the game's keys must not scroll the page")
 
+    def test_a_held_key_is_one_press(self):
+        """The browser repeats a held key; the game, as with SDL 1.2 anywhere, sees one
+        press. Held after UP, LEFT turns him keeping the high guard; a repeat taken for a
+        new press would bring back the middle guard (LEFT while facing left)."""
+        b = self.browser
+        self.open_title()
+        for attempt in range(GAMES_TO_TRY):
+            if attempt > 0:
+                b.key("ArrowLeft", False)
+                self.back_to_title_and_start()
+            else:
+                self.start_game()
+            b.press("ArrowUp", 0.2)
+            b.key("ArrowLeft", True)
+            time.sleep(0.3)
+            for _ in range(10):
+                b.key("ArrowLeft", True, repeat=True)
+                time.sleep(0.03)
+            # A ball crossing him may hide him for a moment: his cell is looked at once
+            # it shows clearly, unless the game is lost first.
+            until = time.monotonic() + GUARD_SECONDS
+            while time.monotonic() < until:
+                canvas = b.canvas()
+                if not CAPTION.match(b.title()) or fighter_lies_dead(canvas):
+                    break
+                pose, distances = shown_pose(canvas)
+                if min(distances.values()) < SAME_PICTURE:
+                    self.assertEqual(pose, ("high", "left"), distances)
+                    break
+            else:
+                self.fail("a ball hid him for %s s" % GUARD_SECONDS)
+            if CAPTION.match(b.title()) and not fighter_lies_dead(canvas):
+                break
+        else:
+            self.fail("every game was lost before the repeats could be tried")
+        b.key("ArrowLeft", False)
+
     def test_frame_rate_follows_the_game_clock(self):
         b = self.browser
         self.open_title()

@@ -78,11 +78,16 @@ function loadFailed(error) {
           String(error && error.message || error));
 }
 
-// The game's keys must not scroll the page or move the focus while it runs.
+// The game's keys must not scroll the page or move the focus while it runs. A held key
+// is one press, as in SDL 1.2, which never turns key repeat on: the browser's repeats
+// would reach the game as new presses (emscripten's SDL passes them on), and a held arrow
+// would then change the fighter's guard where a desktop's would not.
 function keepKeysForTheGame() {
   var gameKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'Escape', ' '];
   window.addEventListener('keydown', function (event) {
-    if (!gameEnded && gameKeys.indexOf(event.key) >= 0) event.preventDefault();
+    if (gameEnded) return;
+    if (gameKeys.indexOf(event.key) >= 0) event.preventDefault();
+    if (event.repeat) event.stopImmediatePropagation();
   }, true);
 }
 
