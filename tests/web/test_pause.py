@@ -1,8 +1,9 @@
 """A hidden page pauses the game: the page hidden as a player hides it (another tab
 opened over it) for several seconds, in headless chromium. No frame may run while it is
 hidden; shown again, the game goes on from the frame it stopped at, with the same score
-and the balls where they were, the caption's frame counter and a death in progress
-unmoved by the time it was away; the sound waits with it. Run by tests/web/run.sh."""
+and the ball where it was; the game's clock (which times the difficulty schedule, the
+caption's frame counter and the death sequence) stood still, and a death in progress
+lasts its three seconds of shown time; the sound waits with it. Run by tests/web/run.sh."""
 
 import base64
 import io
@@ -18,6 +19,9 @@ from page_helpers import (CAPTION, FIGHTER, HOLD_SECONDS, PAGE, STRETCH_IN_SECON
 from static_host import StaticHost
 
 HIDDEN_SECONDS = 6
+# The test reads the clock before the page's own listeners have run, the clock's among
+# them: a few milliseconds pass in between.
+CLOCK_SLACK = 100
 DEATH_MILLISECONDS = 3000
 LAUNCH_SECONDS = 1.5  # into a game: its first ball is on its way, not yet at the fighter
 # A 44-pixel ball moved by one frame's step (at most 2.2 pixels in a game's first ten
@@ -29,10 +33,10 @@ BALL_BOX = 56
 # frame itself read back from the canvas while the test asks for it: the last one drawn
 # before the page was hidden, and the first one after it was shown.
 PROBE = """
-const FIRST_CAPTIONS = 20;
 window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, beforeHide: null,
-                   afterShow: null, grabNext: false, captionsAfterShow: [],
-                   gameCaptionAt: null, longGaps: [], hiddenSpans: []};
+                   afterShow: null, grabNext: false,
+                   gameCaptionAt: null, longGaps: [],
+                   hiddenSpans: []};  // [hidden at, shown at, the game's ticks at each]
 (() => {
   const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
   const grab = (caption) => {
@@ -51,8 +55,6 @@ window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, before
       if (document.visibilityState === 'hidden') f.whileHidden++;
       if (f.grabbing) f.last = grab(caption);
       if (f.grabNext) { f.afterShow = grab(caption); f.grabNext = false; }
-      if (f.afterShow && f.captionsAfterShow.length < FIRST_CAPTIONS)
-        f.captionsAfterShow.push(caption);
       // A game shows its score in every frame but those of a death sequence.
       if (/Score/.test(caption)) {
         const now = performance.now();
@@ -64,14 +66,19 @@ window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, before
       }
     },
   });
+  // Before the page's own listeners: the game's clock (the module's SDL_GetTicks, a
+  // global of its script) as the page goes and as it comes back.
   document.addEventListener('visibilitychange', () => {
     const f = window.__frames;
+    const ticks = typeof _SDL_GetTicks === 'function' ? _SDL_GetTicks() : null;
     if (document.visibilityState === 'hidden') {
       f.beforeHide = f.last;
-      f.hiddenSpans.push([performance.now(), null]);
+      f.hiddenSpans.push([performance.now(), null, ticks, null]);
     } else {
       f.grabNext = true;
-      f.hiddenSpans[f.hiddenSpans.length - 1][1] = performance.now();
+      const span = f.hiddenSpans[f.hiddenSpans.length - 1];
+      span[1] = performance.now();
+      span[3] = ticks;
     }
   }, true);
   window.__frameAsPng = (frame) => {
@@ -144,10 +151,24 @@ class PauseTest(unittest.TestCase):
         spans = b.evaluate("window.__frames.hiddenSpans")
         gaps = []
         for start, end in b.evaluate("window.__frames.longGaps"):
-            hidden = sum(min(end, shown) - max(start, hid) for hid, shown in spans
+            hidden = sum(min(end, shown) - max(start, hid) for hid, shown, _, _ in spans
                          if shown is not None and hid < end and shown > start)
             gaps.append((start, end - start - hidden))
         return gaps
+
+    def spoiled(self, before_caption, after_caption, before, shown_at):
+        """Why the two frames around a pause cannot be compared, or None."""
+        # A pause alone leaves a gap of a frame or two once its hidden time is taken out;
+        # a death, of three seconds. Only a death before the game came back counts.
+        if (any(gap > 1000 for start, gap in self.shown_gaps() if start < shown_at) or
+                not CAPTION.match(before_caption) or fighter_lies_dead(before)):
+            return "a death"
+        if ball_centre(before) is None:
+            return "no ball to see"
+        after = CAPTION.match(after_caption)
+        if after and after.group(2) != CAPTION.match(before_caption).group(2):
+            return "a parry in the first frame back"
+        return None
 
     def pause_a_game(self):
         """Starts a game, hides the page for a while and shows it again; returns the last
@@ -165,14 +186,6 @@ class PauseTest(unittest.TestCase):
         b.show_page(tab)
         b.wait_for("a frame after the page came back",
                    lambda: b.evaluate("window.__frames.afterShow !== null"), 5)
-        # Read before the frames are taken out of the page, which holds the game up; a
-        # death meanwhile stops the captions.
-        until = time.monotonic() + 2
-        while time.monotonic() < until and not b.evaluate(
-                "window.__frames.captionsAfterShow.length >= FIRST_CAPTIONS"):
-            time.sleep(0.05)
-        self.rates_after_show = [int(CAPTION.match(c).group(1)) for c in b.evaluate(
-            "window.__frames.captionsAfterShow") if CAPTION.match(c)]
         shown_at = b.evaluate("window.__frames.hiddenSpans[0][1]")
         if not b.evaluate("window.__frames.beforeHide"):
             spoiled = "no game frame before the pause"
@@ -180,14 +193,7 @@ class PauseTest(unittest.TestCase):
             before_caption = b.evaluate("window.__frames.beforeHide.caption")
             after_caption = b.evaluate("window.__frames.afterShow.caption")
             before, after = self.frame("beforeHide"), self.frame("afterShow")
-            # A pause alone leaves a gap of a frame or two once its hidden time is taken
-            # out; a death, of three seconds. Only a death before the game came back
-            # spoils what the two frames show.
-            spoiled = ("a death" if any(gap > 1000 for start, gap in self.shown_gaps()
-                                        if start < shown_at) or
-                       not CAPTION.match(before_caption) or
-                       fighter_lies_dead(before) else
-                       "no ball to see" if ball_centre(before) is None else None)
+            spoiled = self.spoiled(before_caption, after_caption, before, shown_at)
         if not spoiled:
             return before_caption, after_caption, before, after
         print("a pause spoiled: %s" % spoiled)
@@ -217,12 +223,12 @@ class PauseTest(unittest.TestCase):
             spread = (int(xs.max() - xs.min()), int(ys.max() - ys.min()))
             self.assertLessEqual(max(spread), BALL_BOX, "changed across %s px" % (spread,))
 
-        # The caption's frame counter saw no gap: a clock that counted the pause would
-        # take a sample at the first frame back, of the few frames before the pause.
-        rates = self.rates_after_show
-        self.assertTrue(rates)
-        self.assertGreaterEqual(min(rates), 60, "the frame counter counted the pause: %s"
-                                % sorted(set(rates)))
+        # The game's clock stood still while the page was hidden, so the frame counter,
+        # the difficulty schedule and the death sequence never saw the pause.
+        hidden_at, shown_at, ticks_hidden, ticks_shown = b.evaluate(
+            "window.__frames.hiddenSpans[0]")
+        self.assertGreater(shown_at - hidden_at, HIDDEN_SECONDS * 1000 - 500)
+        self.assertLessEqual(ticks_shown - ticks_hidden, CLOCK_SLACK, "the clock ran while hidden")
         b.wait_for("the sound again", lambda: b.evaluate(
             "window.__contexts.map((c) => c.state)") == ["running"], 5)
 
@@ -242,6 +248,8 @@ class PauseTest(unittest.TestCase):
         spans = b.evaluate("window.__frames.hiddenSpans")
         self.assertEqual(len(spans), 1)
         self.assertGreater(spans[0][1] - spans[0][0], HIDDEN_SECONDS * 1000 - 500)
+        self.assertLessEqual(spans[0][3] - spans[0][2], CLOCK_SLACK,
+                             "the clock ran while hidden")
         gaps = b.evaluate("window.__frames.longGaps")
         self.assertEqual(len(gaps), 1, gaps)
         self.assertLess(gaps[0][0], spans[0][0], "the death began after the page was hidden")
