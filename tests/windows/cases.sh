@@ -155,3 +155,14 @@ case_pictures() {
     [ "$checked" = "$i" ] || fail "$checked of $i pictures checked"
     echo "$checked pictures decoded as ImageMagick reads them"
 }
+
+# The sound server going away and coming back, under Wine's PulseAudio driver
+# (tests/windows/sound_loss_test.py): through the SDL audio driver the game picks by
+# itself (DirectSound) and through its waveout driver.
+sound_loss_case() {
+    PYTHONPATH=$source_root/tests PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 \
+        "$source_root/tests/windows/sound_loss_test.py" --case-dir "$case_dir" --zip "$zip" \
+        --template "$template_prefix" "$@"
+}
+case_sound_loss() { sound_loss_case; }
+case_sound_loss_waveout() { sound_loss_case --audio-driver waveout; }
