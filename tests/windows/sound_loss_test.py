@@ -18,9 +18,10 @@ import re
 import time
 import zipfile
 
+from support import screenshots
+from support.program import Program
 from support.sound_server import SoundServer
 from support.waiting import wait_for
-from support.program import Program
 from support.xdisplay import Xvfb
 
 from wine_prefix import Prefix
@@ -37,13 +38,17 @@ FPS_CEILING = 80
 # caption (one is taken on the first frame and then every second); an untouched fighter
 # lives 1.5 s at least.
 SAMPLE_AGE = 1.1
+# Before that the fighter stands and the first ball comes at him: every picture differs
+# from the one a moment before. A game thread that stopped for that moment would not.
+MOTION_STEP = 0.2
+STILL_ALIVE = 1.4  # seconds into a game that the fighter is sure to live
 READING_SECONDS = 4
 GAMES_TRIED = 3  # for a reading that a death can spoil
 SOUND_SECONDS = 10  # for a sound played with the server there to reach the monitor
 # For the sound to be back once the server is: the game looks at its device twice a
 # second; the rest is a loaded machine's slack.
 BACK_SECONDS = 8
-AWAY_SECONDS = 1.0  # how long the server stays away
+AWAY_SECONDS = 1.0  # how long the server stays away at least
 LOUD = 0.01  # of full scale: silence on a null sink is exact zeros
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
 DEATH_END_SECONDS = 6  # a death's three seconds, and slack
@@ -97,9 +102,14 @@ class Case:
         self.figures.setdefault("levels", []).append((round(peak, 3), round(rms, 3)))
         return start
 
-    def stop_server(self):
+    def stop_server(self, shown_at=None):
+        """Stops the server; with shown_at (a game's first caption), watches that game's
+        picture move on meanwhile."""
         self.server.stop()
-        time.sleep(AWAY_SECONDS)
+        away_until = time.monotonic() + AWAY_SECONDS
+        if shown_at is not None:
+            self.moving(min(away_until, shown_at + STILL_ALIVE), "the game the server left")
+        time.sleep(max(0.0, away_until - time.monotonic()))
 
     def restart_server(self):
         """The server again on its socket, captured anew; returns when."""
@@ -118,6 +128,21 @@ class Case:
             return wait_for(until, timeout, lambda: "%s (caption %r)" % (what, self.game.caption()))
         finally:
             self.display.try_run("xdotool", "keyup", "--window", window, key)
+
+    def moving(self, until, what):
+        """Until `until` (monotonic time), every MOTION_STEP the game's picture has changed:
+        its frames go on."""
+        last = screenshots.grab(self.display, self.game.box)
+        shots = 1
+        while time.monotonic() + MOTION_STEP <= until:
+            time.sleep(MOTION_STEP)
+            shot = screenshots.grab(self.display, self.game.box)
+            check(screenshots.mean_difference(shot, last) > 0,
+                  "%s: the picture stood still for %.1f s (caption %r)" %
+                  (what, MOTION_STEP, self.game.caption()))
+            last = shot
+            shots += 1
+        self.figures["moving_shots"] = self.figures.get("moving_shots", 0) + shots
 
     def on_title(self):
         return self.game.caption_if(lambda caption: caption == TITLE_CAPTION)
@@ -155,7 +180,9 @@ class Case:
     def play_a_game(self, what):
         """Games until one counts its frames at the pace before the fighter falls."""
         for _ in range(GAMES_TRIED):
-            fps = self.frame_rate(self.start_game(), what)
+            shown_at = self.start_game()
+            self.moving(shown_at + STILL_ALIVE, what)
+            fps = self.frame_rate(shown_at, what)
             self.end_game()
             if fps is not None:
                 return
@@ -184,7 +211,7 @@ class Case:
         for _ in range(GAMES_TRIED):
             shown_at = self.start_game()
             self.heard(self.capture.seconds(), SOUND_SECONDS, "a game's music")
-            self.stop_server()
+            self.stop_server(shown_at)
             fps = self.frame_rate(shown_at, "the game the server left")
             restarted = self.restart_server()
             if fps is None:
