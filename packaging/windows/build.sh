@@ -101,6 +101,9 @@ while read -r pkg pkg_version; do
     done >"$stage/$name/licences/$pkg.txt"
     echo "$pkg $pkg_version" >>"$stage/$name/licences/debian-sources.txt"
 done <"$deps/versions.txt"
+# The changes made to those sources (tools/deps/mingw.sh applies them): part of the
+# corresponding source of the LGPL libraries they change.
+cp tools/deps/patches/mingw/*.patch "$stage/$name/licences/"
 
 # Windows' Notepad and friends expect CRLF line ends in text files.
 find "$stage/$name" -name '*.txt' -exec sed -i 's/\r*$/\r/' {} +
