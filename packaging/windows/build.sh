@@ -103,7 +103,9 @@ while read -r pkg pkg_version; do
 done <"$deps/versions.txt"
 # The changes made to those sources (tools/deps/mingw.sh applies them): part of the
 # corresponding source of the LGPL libraries they change.
-cp tools/deps/patches/mingw/*.patch "$stage/$name/licences/"
+for patch in tools/deps/patches/mingw/*.patch; do
+    if [ -f "$patch" ]; then cp "$patch" "$stage/$name/licences/"; fi
+done
 
 # Windows' Notepad and friends expect CRLF line ends in text files.
 find "$stage/$name" -name '*.txt' -exec sed -i 's/\r*$/\r/' {} +

@@ -6,7 +6,8 @@
 #   tools/deps/build-deps.sh web     WebAssembly, with emscripten
 # The last line printed is the prefix the libraries are installed in. Sources and builds
 # are cached outside the clone (ZORVAN_DEPS_CACHE, by default ~/.cache/zorvan/deps): a
-# package is rebuilt only when its Debian version, its recipe or a package before it changed.
+# package is rebuilt only when its Debian version, its recipe, its patches or a package
+# before it changed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 target=${1:?usage: $0 mingw|fuzz|web}
@@ -27,6 +28,23 @@ mkdir -p "$prefix/.stamps" "$work"
 . "$here/$target.sh"
 
 recipe_of() { printf 'build_%s' "${1//[-.]/_}"; }
+
+# Our changes to a package's source: patches/TARGET/PACKAGE-*.patch, in name order.
+patches_of() {
+    local patch
+    for patch in "$here/patches/$target/$1"-*.patch; do
+        [ -f "$patch" ] && printf '%s\n' "$patch"
+    done
+    return 0
+}
+
+# For a recipe: applies the patches of package $1 to its source.
+apply_patches() {
+    local patch
+    while read -r patch; do
+        patch -p1 --forward --no-backup-if-mismatch <"$patch"
+    done < <(patches_of "$1")
+}
 
 # Runs its arguments with output kept in a log, shown only when they fail. The recipe runs
 # as a job of its own so that set -e holds inside it: in an if or || it would be off, and a
@@ -67,6 +85,7 @@ for pkg in "${deps_packages[@]}"; do
         echo "$key $pkg ${versions[$pkg]}"
         declare -f "$fn"
         declare -f target_flags 2>/dev/null || true
+        patches_of "$pkg" | while read -r patch; do cat "$patch"; done
     } | sha256sum | cut -c1-16)
     if [ "$(cat "$prefix/.stamps/$pkg" 2>/dev/null)" = "$key" ]; then
         continue

@@ -77,12 +77,8 @@ build_freetype() {
 build_libsdl1_2() {
     target_flags
     # The Windows audio drivers turn a device that can no longer play off instead of
-    # waiting for it for ever (see the patch). Its checksum is written here so that a new
-    # patch is a new recipe, which rebuilds the library.
-    local patch=$here/patches/mingw/libsdl1.2-audio-device-loss.patch
-    echo "1500d37600aa8cf2991c91dd6168c8c31bd6a360effe653f1a1731d45e9ce7fd  $patch" | sha256sum -c --quiet ||
-        { echo "build-deps: $patch changed: write its new sha256sum in build_libsdl1_2" >&2; return 1; }
-    patch -p1 --no-backup-if-mismatch <"$patch"
+    # waiting for it for ever (patches/mingw/libsdl1.2-audio-device-loss.patch).
+    apply_patches libsdl1.2
     # SDLmain keeps its standard output and error redirection (stdout.txt, stderr.txt).
     ./configure "${host_configure[@]}" --enable-shared --disable-static --disable-joystick \
         --disable-cdrom --disable-nasm --disable-video-dummy --disable-rpath
