@@ -50,19 +50,22 @@ struct Device {
 
 Device device;
 
-bool openMixer(int mixrate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+// withSubsystem: SDL's audio subsystem is started (and on failure stopped) too.
+bool openMixer(int mixrate, bool withSubsystem) {
+    if (withSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, StereoChannels, MixerBufferFrames) == 0)
         return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (withSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
-void closeMixer() {
+void closeMixer(bool withSubsystem) {
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (withSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // After an SDL_Quit that did not go through the layer, SDL_mixer still counts itself open
@@ -73,7 +76,7 @@ void forgetClosedMixer() {
 }
 
 void closeDevice() {
-    closeMixer();
+    closeMixer(reopenRestartsAudioSubsystem());
     device.open = false;
     device.closedAt = SDL_GetTicks();
 }
@@ -81,11 +84,12 @@ void closeDevice() {
 // Sounds are already decoded to the format fixed at start-up: a device that comes back
 // with another (a new output that refuses 16-bit stereo) is not used.
 void reopenDevice() {
-    if (!audioDeviceMayReopen() || !openMixer(device.mixrate))
+    const bool withSubsystem = reopenRestartsAudioSubsystem();
+    if (!audioDeviceMayReopen() || !openMixer(device.mixrate, withSubsystem))
         return;
     OutputFormat format;
     if (!openMixerFormat(format) || !sameFormat(format, device.format)) {
-        closeMixer();
+        closeMixer(withSubsystem);
         return;
     }
     device.open = true;
@@ -148,10 +152,10 @@ bool startSoundDevice(int mixrate) {
     if (device.started)
         return true;
     forgetClosedMixer();
-    if (!openMixer(mixrate))
+    if (!openMixer(mixrate, true))
         return false;
     if (!openMixerFormat(device.format)) {
-        closeMixer();
+        closeMixer(true);
         return false;
     }
     device.started = true;

@@ -7,6 +7,8 @@
 // driver never sees it. sdl12-compat, Windows and the browser have no such driver.
 #include "platform/window_caption.h"
 
+#include "platform/sdl_runtime.h"
+
 #include <SDL.h>
 
 #if defined(__linux__)
@@ -14,7 +16,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 
 #include <cstring>
 #endif
@@ -23,17 +24,11 @@ namespace {
 
 #if defined(__linux__)
 const char* const PulseDriver = "pulse";
-const char* const Sdl2Library = "libSDL2-2.0.so.0";
 const int DriverNameSize = 32;
-
-bool sdl12Compat() {
-    static const bool compat = dlopen(Sdl2Library, RTLD_LAZY | RTLD_NOLOAD) != nullptr;
-    return compat;
-}
 
 bool captionReachesPulse() {
     char driver[DriverNameSize] = "";
-    return !sdl12Compat() && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
+    return !sdl12CompatRuntime() && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
            SDL_AudioDriverName(driver, sizeof driver) != nullptr &&
            std::strcmp(driver, PulseDriver) == 0;
 }
