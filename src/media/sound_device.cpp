@@ -238,10 +238,10 @@ void __wrap_SDL_Quit(void) {
     __real_SDL_Quit();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well: that must not meet the
-// watcher opening or closing the driver, and must not reach a driver for which it is
-// unsafe (platform/window_caption.h). The game sets its caption at every frame; it is
-// passed on only when it changes, which spares SDL 75 calls a second.
+// SDL 1.2 hands every caption to its audio driver as well: that must neither meet the
+// watcher opening or closing the driver nor wait for it, so the caption is written beside
+// SDL where it can be (platform/window_caption.h). The game sets its caption at every
+// frame; it is passed on only when it changes, which spares 75 calls a second.
 void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     static std::string shownTitle;
     static std::string shownIcon;
@@ -250,9 +250,14 @@ void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     const std::string newIcon = icon != nullptr ? icon : "";
     if (shown && newTitle == shownTitle && newIcon == shownIcon)
         return;
-    device.hold.take();
-    setWindowCaption(title, icon, __real_SDL_WM_SetCaption);
-    letGo();
+    if (!setCaptionBesideSdl(title, icon)) {
+        const bool reachesAudio = sdlCaptionReachesAudioDriver();
+        if (reachesAudio)
+            device.hold.take();
+        __real_SDL_WM_SetCaption(title, icon);
+        if (reachesAudio)
+            letGo();
+    }
     shownTitle = newTitle;
     shownIcon = newIcon;
     shown = true;

@@ -189,7 +189,6 @@ TEST(SoundDeviceLoss, CallsWhileTheWatcherHoldsTheDeviceWaitForIt) {
     while (!watching)
         SDL_Delay(1);
     EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, sample), -1) << "a play waited for the watcher";
-    FSOUND_Sample_Free(sample); // handed over: the watcher frees it
     EXPECT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), -1);
     release = true;
     SDL_WaitThread(watcher, nullptr);
@@ -197,7 +196,43 @@ TEST(SoundDeviceLoss, CallsWhileTheWatcherHoldsTheDeviceWaitForIt) {
 
     ASSERT_TRUE(device.waitFrames(sound.size() / StereoFrame + CaptureTailFrames));
     FSOUND_Stream_Close(stream);
+    FSOUND_Sample_Free(sample);
     Samples capture = device.finish();
+    // The sample and the stream, both started once the watcher let go: twice the sound.
     std::size_t start = copyStart(capture, sound);
-    EXPECT_TRUE(playsAt(capture, start, sound)) << "the stream's start was lost";
+    EXPECT_TRUE(playsAt(capture, start, scaled(sound, 2))) << "a play or the stream was lost";
+}
+
+TEST(SoundDeviceLoss, AFreeWhileTheWatcherHoldsTheDeviceWaitsForIt) {
+    ScratchDir scratch;
+    const std::string tone = fixturePath("tone.mp3");
+    DiskCapture device(scratch.path("capture.raw"));
+    ASSERT_TRUE(device.ready);
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, tone.c_str(), 0, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+
+    std::atomic<bool> watching{false};
+    std::atomic<bool> release{false};
+    deviceDouble.duringWatch = [&] {
+        watching = true;
+        while (!release)
+            SDL_Delay(1);
+    };
+    SDL_Thread* watcher = SDL_CreateThread(
+        [](void*) {
+            watchSoundDevice();
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(watcher, nullptr);
+    while (!watching)
+        SDL_Delay(1);
+    FSOUND_Sample_Free(sample); // still playing: handed over, the watcher halts then frees it
+    release = true;
+    SDL_WaitThread(watcher, nullptr);
+    deviceDouble.duringWatch = nullptr;
+    ASSERT_TRUE(device.waitFrames(CaptureTailFrames));
+    Samples capture = device.finish();
+    EXPECT_TRUE(silentBetween(capture, capture.size() - CaptureTailFrames, capture.size()));
 }
