@@ -211,7 +211,7 @@ class Capture:
                                             stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=subprocess.DEVNULL,
                                             preexec_fn=processes.dies_with_parent)
-        # parec is recording once the server lists its stream.
+        # parec is recording once the server lists its stream, which names its process.
         wait_for(self._recording, READY_SECONDS, "parec to record the monitor")
         # A null sink that has played nothing yet waits out its longest block (2 s) before
         # it takes the capture's short one: a suspend and resume starts it afresh. Not
@@ -223,8 +223,8 @@ class Capture:
     def _recording(self):
         if self.process.poll() is not None:
             raise AssertionError("parec ended with status %s" % self.process.returncode)
-        out = self.server.pactl("list", "short", "source-outputs")
-        return bool(out and out.strip())
+        out = self.server.pactl("list", "source-outputs") or ""
+        return 'application.process.id = "%d"' % self.process.pid in out
 
     def stop(self):
         if self.process is not None:
