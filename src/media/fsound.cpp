@@ -1,11 +1,14 @@
 // The sound layer over SDL_mixer and libmpg123. Samples are decoded whole into the
-// mixer's format and played as SDL_mixer chunks; the one playing stream is decoded on
-// SDL's audio thread through SDL_mixer's music hook. Everything the audio thread reads
-// (chunks on channels, the playing stream and its decoder) is changed under
-// SDL_LockAudio by the game thread.
+// format fixed when the device opened at start-up and played as SDL_mixer chunks; the one
+// playing stream is decoded on SDL's audio thread through SDL_mixer's music hook.
+// Everything the audio thread reads (chunks on channels, the playing stream and its
+// decoder) is changed under SDL_LockAudio, with the device held (sound_device.h): while
+// the device is away, or held by its watcher, plays are silent and changes wait for it.
 #include "media/fsound.h"
 
 #include "media/mp3_info_frame.h"
+#include "media/sound_device.h"
+#include "media/sound_format.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,73 +20,17 @@
 
 namespace {
 
-const int StereoChannels = 2;
-// 1024 frames is 23 ms at 44.1 kHz: short enough for a parry to sound on the hit.
-const int MixerBufferFrames = 1024;
 // Room past mpg123's length estimate, so that a read always has space to report the end.
 const std::size_t DecodeSlackBytes = 16384;
 // What a stream decodes at open to prove it is audio: any real file gives some of it.
 const std::size_t ProbeBytes = 4608;
 
-// The mixer's output as libmpg123 must produce it.
-struct OutputFormat {
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    int frameBytes = 0;
-    Uint8 silence = 0;
-};
+const int StereoChannels = 2;
 
-// mpg123 writes native-endian samples only; these are the SDL formats it can match.
-struct EncodingMatch {
-    Uint16 sdlFormat;
-    int encoding;
-    int sampleBytes;
-    Uint8 silence;
-};
-const EncodingMatch Encodings[] = {
-    {AUDIO_S16SYS, MPG123_ENC_SIGNED_16, 2, 0},
-    {AUDIO_S8, MPG123_ENC_SIGNED_8, 1, 0},
-    {AUDIO_U8, MPG123_ENC_UNSIGNED_8, 1, 0x80},
-};
-
-const EncodingMatch* encodingFor(Uint16 sdlFormat) {
-    for (const EncodingMatch& match : Encodings) {
-        if (match.sdlFormat == sdlFormat)
-            return &match;
-    }
-    return nullptr;
-}
-
-// SDL_mixer still counts itself open after SDL_Quit closed the device behind it, so
-// SDL's own state decides whether there is a device. FSOUND_Init keeps a device open
-// only when its format is one of these.
-bool deviceFormat(OutputFormat& out) {
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 || Mix_QuerySpec(&rate, &format, &channels) == 0)
-        return false;
-    const EncodingMatch* match = encodingFor(format);
-    if (match == nullptr || channels < 1 || channels > StereoChannels)
-        return false;
-    out.rate = rate;
-    out.channels = channels;
-    out.encoding = match->encoding;
-    out.frameBytes = channels * match->sampleBytes;
-    out.silence = match->silence;
-    return true;
-}
-
-bool deviceOpen() {
-    OutputFormat out;
-    return deviceFormat(out);
-}
-
-// Locks out the audio thread; does nothing once SDL has closed the device (SDL_Quit).
+// Locks out the audio thread of an open device, which only a holder of the device may do.
 struct AudioLock {
     bool locked;
-    AudioLock() : locked(SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+    explicit AudioLock(bool open) : locked(open) {
         if (locked)
             SDL_LockAudio();
     }
@@ -133,7 +80,8 @@ bool openAsAudio(mpg123_handle* decoder, const char* path) {
 }
 
 // Samples are loaded at every ball launch: one decoder serves them all, and only its
-// file changes from one load to the next. It is made again if the device's format changes.
+// file changes from one load to the next. It is made again if the format changes (a new
+// start-up after SDL_Quit).
 struct SampleDecoder {
     mpg123_handle* decoder = nullptr;
     long rate = 0;
@@ -186,7 +134,7 @@ struct FSOUND_SAMPLE {
 struct FSOUND_STREAM {
     mpg123_handle* decoder = nullptr;
     int loopCount = 0;
-    // The rest is the audio thread's while the stream plays.
+    // The rest is the audio thread's while the stream plays on an open device.
     int loopsLeft = 0;
     bool soundedThisPass = false;
 };
@@ -194,7 +142,7 @@ struct FSOUND_STREAM {
 namespace {
 
 FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
-Uint8 deviceSilence = 0;                // the byte value of silence on the open device
+Uint8 deviceSilence = 0;                // the byte value of silence in the fixed format
 
 void stopPlaying(const FSOUND_STREAM& stream) {
     if (playingStream == &stream)
@@ -239,6 +187,38 @@ void mixStream(void*, Uint8* out, int length) {
     std::memset(out + filled, deviceSilence, static_cast<std::size_t>(length - filled));
 }
 
+// The music goes on while the device is away, unheard: once it is back, the stream is
+// moved on by the time it was away, through as many loops as it has left, so that it is
+// heard where it would have been.
+void skipAhead(FSOUND_STREAM& stream, Uint32 awayMs) {
+    const off_t length = mpg123_length(stream.decoder);
+    const off_t at = mpg123_tell(stream.decoder);
+    if (length <= 0 || at < 0)
+        return;
+    off_t target = at + static_cast<off_t>(awayMs) * soundFormat().rate / 1000;
+    if (target >= length && stream.loopsLeft < 0)
+        target %= length;
+    while (target >= length) {
+        if (stream.loopsLeft == 0) {
+            stopPlaying(stream);
+            return;
+        }
+        --stream.loopsLeft;
+        target -= length;
+    }
+    mpg123_seek(stream.decoder, target, SEEK_SET);
+}
+
+// With the device held and open again.
+void restoreMusic(Uint32 awayMs) {
+    {
+        AudioLock lock(true);
+        if (playingStream != nullptr)
+            skipAhead(*playingStream, awayMs);
+    }
+    Mix_HookMusic(mixStream, nullptr);
+}
+
 // The stream plays on a channel of its own, after the sample channels.
 int streamChannel() {
     return Mix_AllocateChannels(-1);
@@ -252,30 +232,16 @@ void haltChannelsPlaying(const Mix_Chunk* chunk) {
     }
 }
 
-bool openDevice(int mixrate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+// Starts the stream from its beginning, on the device if it is open; else it counts as
+// playing from now, unheard, until the device comes back.
+bool startStream(FSOUND_STREAM& stream, bool open) {
+    AudioLock lock(open);
+    if (mpg123_seek(stream.decoder, 0, SEEK_SET) < 0)
         return false;
-    OutputFormat out;
-    if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, StereoChannels, MixerBufferFrames) == 0) {
-        if (deviceFormat(out)) {
-            AudioLock lock;
-            deviceSilence = out.silence;
-            playingStream = nullptr; // it played on the device SDL_Quit closed
-            return true;
-        }
-        Mix_CloseAudio();
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
-// After SDL_Quit SDL_mixer still counts itself open and would not reopen the device.
-void forgetClosedMixer() {
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    while (Mix_QuerySpec(&rate, &format, &channels) != 0)
-        Mix_CloseAudio();
+    stream.loopsLeft = stream.loopCount;
+    stream.soundedThisPass = false;
+    playingStream = &stream; // one music at a time: this replaces any other
+    return true;
 }
 
 } // namespace
@@ -284,20 +250,25 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
     static const bool decoderLibraryReady = mpg123_init() == MPG123_OK;
     if (!decoderLibraryReady || mixrate <= 0 || maxchannels <= 0)
         return false;
-    if (!deviceOpen()) {
-        forgetClosedMixer();
-        if (!openDevice(mixrate))
+    if (!soundDeviceStarted()) {
+        if (!startSoundDevice(mixrate))
             return false;
+        deviceSilence = soundFormat().silence;
+        playingStream = nullptr; // it played on the device SDL_Quit closed
+        setDeviceReopenedHandler(restoreMusic);
     }
-    Mix_AllocateChannels(maxchannels);
-    Mix_HookMusic(mixStream, nullptr);
+    setMixingChannels(maxchannels);
+    changeWithDevice([](bool open) {
+        if (open)
+            Mix_HookMusic(mixStream, nullptr);
+    });
     return true;
 }
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int) {
-    OutputFormat out;
-    if (path == nullptr || !deviceFormat(out))
+    if (path == nullptr || !soundDeviceStarted())
         return nullptr;
+    const OutputFormat& out = soundFormat();
     mpg123_handle* decoder = sampleDecoder(out);
     if (decoder == nullptr || !openAsAudio(decoder, path))
         return nullptr;
@@ -316,7 +287,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int)
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
-    if (sample == nullptr || !deviceOpen())
+    DeviceHold device;
+    if (sample == nullptr || !device.open)
         return -1;
     return Mix_PlayChannel(channel == FSOUND_FREE ? -1 : channel, &sample->chunk, 0);
 }
@@ -325,16 +297,17 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
     if (sample == nullptr)
         return;
     // Only the game thread starts chunks, so none can start on a channel after the scan.
-    if (deviceOpen())
-        haltChannelsPlaying(&sample->chunk);
-    delete sample;
+    changeWithDevice([sample](bool open) {
+        if (open)
+            haltChannelsPlaying(&sample->chunk);
+        delete sample;
+    });
 }
 
 FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
-    OutputFormat out;
-    if (path == nullptr || !deviceFormat(out))
+    if (path == nullptr || !soundDeviceStarted())
         return nullptr;
-    mpg123_handle* decoder = newDecoder(out);
+    mpg123_handle* decoder = newDecoder(soundFormat());
     if (decoder == nullptr)
         return nullptr;
     // The first frame must decode to sound; the rest is decoded as it plays.
@@ -357,37 +330,47 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
 bool FSOUND_Stream_SetLoopCount(FSOUND_STREAM* stream, int count) {
     if (stream == nullptr)
         return false;
-    AudioLock lock;
-    stream->loopCount = count < 0 ? -1 : count;
-    stream->loopsLeft = stream->loopCount;
+    changeWithDevice([stream, count](bool open) {
+        AudioLock lock(open);
+        stream->loopCount = count < 0 ? -1 : count;
+        stream->loopsLeft = stream->loopCount;
+    });
     return true;
 }
 
 int FSOUND_Stream_Play(int, FSOUND_STREAM* stream) {
-    if (stream == nullptr || !deviceOpen())
+    if (stream == nullptr || !soundDeviceStarted())
         return -1;
-    AudioLock lock;
-    if (mpg123_seek(stream->decoder, 0, SEEK_SET) < 0)
-        return -1;
-    stream->loopsLeft = stream->loopCount;
-    stream->soundedThisPass = false;
-    playingStream = stream; // one music at a time: this replaces any other
-    return streamChannel();
+    DeviceHold device;
+    if (device.held) {
+        if (!startStream(*stream, device.open))
+            return -1;
+        return device.open ? streamChannel() : -1;
+    }
+    changeWithDevice([stream](bool open) { startStream(*stream, open); });
+    return -1;
 }
 
 bool FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
     if (stream == nullptr)
         return false;
-    AudioLock lock;
-    stopPlaying(*stream);
+    changeWithDevice([stream](bool open) {
+        AudioLock lock(open);
+        stopPlaying(*stream);
+    });
     return true;
 }
 
 bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
     if (stream == nullptr)
         return false;
-    FSOUND_Stream_Stop(stream);
-    mpg123_delete(stream->decoder);
-    delete stream;
+    changeWithDevice([stream](bool open) {
+        {
+            AudioLock lock(open);
+            stopPlaying(*stream);
+        }
+        mpg123_delete(stream->decoder);
+        delete stream;
+    });
     return true;
 }

@@ -1,0 +1,44 @@
+// The audio device's life under the sound layer. It opens at start-up, which fixes the
+// format every sound is decoded to. It is then watched: a device that can no longer play
+// (its sound server stopped, its output went away) is closed, and opened again as soon as
+// it can be, with the same format. Meanwhile the game plays on, silently.
+//
+// Whoever opens, closes or calls SDL_mixer holds the device: the watcher (a thread of its
+// own on desktops) or the game thread. The game thread never waits for it: a play that
+// finds the watcher busy is skipped, and a change that must not be lost (a free, a
+// stream's start or stop) is handed to the watcher, which makes it once it is done.
+#pragma once
+#include "media/sound_format.h"
+
+#include <SDL.h>
+#include <functional>
+
+// Opens the device (mixrate Hz, 16-bit stereo), fixes the format and starts watching.
+// False when no device opens.
+bool startSoundDevice(int mixrate);
+// From a successful start until SDL_Quit closes the device for good.
+bool soundDeviceStarted();
+// The format fixed at start-up; meaningful while started.
+const OutputFormat& soundFormat();
+// Mixing channels to allocate now and at every reopening.
+void setMixingChannels(int count);
+// Called, with the device held and open, after every reopening, with how long the device
+// was away (milliseconds): the layer puts its music back where it would be.
+void setDeviceReopenedHandler(void (*handler)(Uint32 awayMs));
+
+// The game thread's hold on the device, taken unless the watcher has it.
+struct DeviceHold {
+    bool held = false;
+    bool open = false; // held and the device open: SDL_mixer may be called
+    DeviceHold();
+    ~DeviceHold();
+    DeviceHold(const DeviceHold&) = delete;
+    DeviceHold& operator=(const DeviceHold&) = delete;
+};
+
+// Makes change now with the device held, or has the watcher make it once it lets go; its
+// argument tells whether the device is open. Changes are made in the order given.
+void changeWithDevice(std::function<void(bool open)> change);
+
+// One look at the device: closes it if lost, tries to open it if closed.
+void watchSoundDevice();

@@ -1,0 +1,122 @@
+// Classic SDL 1.2 marks a device it can no longer write to as stopped (its PulseAudio
+// driver does when the server goes; the Windows drivers are built with the same change,
+// see tools/deps). sdl12-compat hides that behind SDL 1.2's interface: it keeps calling
+// the audio callback and reports the device as playing, so the state is read from the
+// SDL2 library underneath it, which marks a disconnected device stopped.
+#include "platform/sound_support.h"
+
+#include <SDL.h>
+#include <SDL_thread.h>
+
+#include <atomic>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+#if defined(__linux__)
+const char* const Sdl2Library = "libSDL2-2.0.so.0";
+// SDL2's device ids start at 1; sdl12-compat opens one device at a time.
+const unsigned LastDeviceId = 16;
+const int Sdl2AudioStopped = 0; // SDL_AUDIO_STOPPED in SDL2
+
+using DeviceStatusCall = int (*)(unsigned);
+
+// SDL2's SDL_GetAudioDeviceStatus, when sdl12-compat has loaded SDL2 into the process.
+DeviceStatusCall sdl2DeviceStatus() {
+    static DeviceStatusCall call = [] {
+        void* library = dlopen(Sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
+        return library != nullptr
+                   ? reinterpret_cast<DeviceStatusCall>(dlsym(library, "SDL_GetAudioDeviceStatus"))
+                   : nullptr;
+    }();
+    return call;
+}
+
+unsigned openedSdl2Device = 0; // the SDL2 device under sdl12-compat's, or 0
+
+unsigned findPlayingSdl2Device(DeviceStatusCall status) {
+    for (unsigned id = 1; id <= LastDeviceId; ++id) {
+        if (status(id) != Sdl2AudioStopped)
+            return id;
+    }
+    return 0;
+}
+#endif
+
+struct WatchThread {
+    SDL_Thread* thread = nullptr;
+    void (*pass)() = nullptr;
+    Uint32 periodMs = 0;
+    std::atomic<bool> stopping{false};
+};
+WatchThread watch;
+
+#if !defined(__EMSCRIPTEN__)
+// A stop is seen within this, whatever the period.
+const Uint32 StopCheckMs = 20;
+
+int runWatch(void*) {
+    Uint32 waited = 0;
+    while (!watch.stopping) {
+        SDL_Delay(StopCheckMs);
+        waited += StopCheckMs;
+        if (waited >= watch.periodMs && !watch.stopping) {
+            watch.pass();
+            waited = 0;
+        }
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
+bool startAudioWatchThread(void (*pass)(), unsigned periodMs) {
+#if defined(__EMSCRIPTEN__)
+    (void)pass;
+    (void)periodMs;
+    return false;
+#else
+    if (watch.thread != nullptr)
+        return true;
+    watch.pass = pass;
+    watch.periodMs = periodMs;
+    watch.stopping = false;
+    watch.thread = SDL_CreateThread(runWatch, nullptr);
+    return watch.thread != nullptr;
+#endif
+}
+
+void stopAudioWatchThread() {
+    if (watch.thread == nullptr)
+        return;
+    watch.stopping = true;
+    SDL_WaitThread(watch.thread, nullptr);
+    watch.thread = nullptr;
+}
+
+void noteAudioDeviceOpened() {
+#if defined(__linux__)
+    DeviceStatusCall status = sdl2DeviceStatus();
+    openedSdl2Device = status != nullptr ? findPlayingSdl2Device(status) : 0;
+#endif
+}
+
+bool audioDeviceLost() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+#if defined(__linux__)
+    if (openedSdl2Device != 0)
+        return sdl2DeviceStatus()(openedSdl2Device) == Sdl2AudioStopped;
+#endif
+    return SDL_GetAudioStatus() == SDL_AUDIO_STOPPED;
+#endif
+}
+
+bool audioDeviceMayReopen() {
+    return true;
+}
