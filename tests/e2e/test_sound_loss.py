@@ -17,6 +17,8 @@ import os
 import time
 import unittest
 
+import numpy
+
 import playing
 import recording
 import scenes
@@ -35,6 +37,17 @@ FPS_CEILING = 80
 # (a sample is taken on the first frame and then every second).
 SAMPLE_AGE = 1.1
 READING_SECONDS = 4  # for that reading on a loaded machine; a ball needs 1.5 s to kill
+# The balls move (1 to 2.2 pixels) and spin at every frame: a game whose picture stays the
+# same this long has stopped painting (its thread waits). The one still picture of a game
+# is a new ball coming in from the left edge, out of sight for 0.22 s at most (16 pixels
+# at 1 a frame).
+STILL_SECONDS = 0.4
+# Watched from the server's going or coming: the game looks at its device twice a second,
+# closes or opens it then, and shows a new frame rate every second.
+WATCH_SECONDS = 2.0
+# In a death the ball that killed him rolls on off the screen (1.6 s at the least), and
+# no other comes in until the death is over.
+DEATH_WATCH_SECONDS = 1.0
 # For a sound the game plays with its server there to reach the monitor.
 SOUND_SECONDS = 5
 # For the sound to be back once the server is: the game looks at its device twice a
@@ -181,14 +194,35 @@ class SoundLoss(unittest.TestCase):
         self.figures.setdefault("fps", []).append(fps)
         return fps
 
+    def assert_frames_keep_coming(self, what, seconds=WATCH_SECONDS):
+        """Screenshots for `seconds`: the picture must not stay the same for STILL_SECONDS
+        (from the first screenshot that shows it to the last)."""
+        previous, still_since, longest = None, None, 0.0
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            self.game.fail_if_exited(what)
+            taken = time.monotonic()
+            shot = numpy.asarray(self.game.screenshot())
+            if previous is not None and numpy.array_equal(shot, previous):
+                longest = max(longest, taken - still_since)
+            else:
+                previous, still_since = shot, taken
+        self.figures["longest_still"] = max(self.figures.get("longest_still", 0.0),
+                                            round(longest, 2))
+        self.assertLess(longest, STILL_SECONDS, "%s: the picture stood still for %.2f s" %
+                        (what, longest))
+
     def end_game(self):
         """ESC until the title screen is back: at once, or after a death in progress."""
         self.game.press("Escape", lambda: self.game.caption_if(lambda c: c == TITLE_CAPTION),
                         DEATH_END_SECONDS, "ESC to bring the title back")
 
     def play_a_game(self, what):
-        """A whole game: started, counting its frames at the pace, ended with ESC."""
-        self.frame_rate(self.start_game(), what)
+        """A whole game: started, painting and counting its frames at the pace, ended with
+        ESC."""
+        shown_at = self.start_game()
+        self.assert_frames_keep_coming(what)
+        self.frame_rate(shown_at, what)
         self.end_game()
 
     def wait_death(self):
@@ -225,6 +259,7 @@ class Stopped(SoundLoss):
         shown_at = self.start_game()
         self.heard(0.0, SOUND_SECONDS, "the music")
         self.stop_server()
+        self.assert_frames_keep_coming("the game the server left")
         self.frame_rate(shown_at, "the game the server left")
         self.end_game()
         self.play_a_game("a game with no server")
@@ -234,6 +269,7 @@ class Stopped(SoundLoss):
         self.start_game()
         self.wait_death()
         stopped = self.stop_server()
+        self.assert_frames_keep_coming("the death the server left", DEATH_WATCH_SECONDS)
         self.wait_death_over("the death the server left")
         self.figures["death_end_after"] = round(time.monotonic() - stopped, 2)
         self.play_a_game("a game with no server")
@@ -248,6 +284,7 @@ class Restarted(SoundLoss):
         time.sleep(AWAY_SECONDS)
         restarted = self.restart_server()
         shown_at = self.start_game()
+        self.assert_frames_keep_coming("the next game")
         self.assert_sound_back(restarted, "Music/Zorvan.mp3", "the music of the next game")
         self.frame_rate(shown_at, "the next game")
         self.end_game()
@@ -264,6 +301,7 @@ class Restarted(SoundLoss):
             time.sleep(AWAY_SECONDS)
             restarted = self.restart_server()
             try:
+                self.assert_frames_keep_coming("the game the server came back to")
                 self.assert_sound_back(restarted, "Music/Zorvan.mp3", "the game's music")
             except AssertionError:
                 if not self.spoiled():
@@ -285,6 +323,8 @@ class Restarted(SoundLoss):
         self.stop_server()
         time.sleep(AWAY_SECONDS)
         restarted = self.restart_server()
+        self.assert_frames_keep_coming("the death the server came back during",
+                                       DEATH_WATCH_SECONDS)
         # The music goes on under the death sound until the title screen comes.
         self.heard(0.0, BACK_SECONDS, "the sound during the death")
         self.figures["back_seconds"] = [round(time.monotonic() - restarted, 2)]
@@ -325,8 +365,10 @@ class Cycles(SoundLoss):
         shown_at = self.start_game()
         self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
         self.stop_server()
-        self.frame_rate(shown_at, "the game the server left")
+        self.assert_frames_keep_coming("the game the server left")
         restarted = self.restart_server()
+        self.assert_frames_keep_coming("the game the server came back to", AWAY_SECONDS)
+        self.frame_rate(shown_at, "the game the server left and came back to")
         # The music, or the death sound and the title sound of a game that ended by then.
         self.heard(0.0, BACK_SECONDS, "the sound back")
         self.figures.setdefault("back_seconds", []).append(
