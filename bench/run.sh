@@ -10,18 +10,23 @@
 #   ZORVAN_BENCH_SECONDS  seconds of game, and of floor (default 120)
 #   ZORVAN_BENCH_GAMES    ESC-ended games for the memory figure (default 200)
 #   ZORVAN_BENCH_SYNCED_SECONDS  seconds of each on the synced 60 Hz display (default 30)
-#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced
+#   ZORVAN_BENCH_SOUND_LOSS_SECONDS  seconds of game on a PulseAudio server stopped and
+#                         started again every 2 s (default 30; needs pulseaudio)
+#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced, 8 s of sound loss
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 seconds=${ZORVAN_BENCH_SECONDS:-120}
 games=${ZORVAN_BENCH_GAMES:-200}
 synced_seconds=${ZORVAN_BENCH_SYNCED_SECONDS:-30}
+loss_seconds=${ZORVAN_BENCH_SOUND_LOSS_SECONDS:-30}
 if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
     seconds=15
     synced_seconds=5
     games=20
+    loss_seconds=8
 fi
+loss_period=2 # seconds between a stop of the sound server and its start, and back
 startups=5 # start-up is short and noisy: the median of this many starts
 autopilot="$build/bench/zorvan_autopilot"
 floor="$build/bench/zorvan_floor"
@@ -35,7 +40,9 @@ done
 work=$(mktemp -d)
 # shellcheck source=bench/xvfb.sh
 . bench/xvfb.sh
-trap 'stop_xvfb; rm -rf "$work"' EXIT
+# shellcheck source=bench/sound_server.sh
+. bench/sound_server.sh
+trap 'stop_pulse; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 # Runs a program with the time of its exec noted, for its start-up figure; its figures go
@@ -68,6 +75,21 @@ if [ -f "$synced_display" ]; then
 else
     echo "bench: no $synced_display (a build without tests): no synced-display figures" >&2
 fi
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+    echo "bench: the game for ${loss_seconds} s, its sound server stopped and started every ${loss_period} s" >&2
+    start_pulse
+    # shellcheck disable=SC2046
+    run "$work/game-sound-loss" env $(pulse_env) "$autopilot" --seconds "$loss_seconds" &
+    game_pid=$!
+    while kill -0 "$game_pid" 2>/dev/null; do
+        sleep "$loss_period"
+        if [ -n "$pulse_pid" ]; then stop_pulse; else start_pulse; fi
+    done
+    wait "$game_pid"
+    stop_pulse
+else
+    echo "bench: no pulseaudio: no sound-loss figures" >&2
+fi
 for i in $(seq "$startups"); do
     run "$work/floor-start-$i" "$floor" --seconds 0
     run "$work/game-start-$i" "$autopilot" --first-frame
@@ -92,6 +114,11 @@ if [ -f "$synced_display" ]; then
     echo "game_fps_synced_60hz: $game_synced"
     echo "floor_fps_synced_60hz: $floor_synced"
     echo "ratio_fps_synced_60hz: $(ratio "$game_synced" "$floor_synced")"
+fi
+if [ -f "$work/game-sound-loss" ]; then
+    for name in fps interval_p99_ms interval_max_ms busy_max_ms deaths; do
+        echo "game_sound_loss_$name: $(figure "$work/game-sound-loss" $name)"
+    done
 fi
 echo "game_startup_ms: $game_startup"
 echo "floor_startup_ms: $floor_startup"
@@ -126,6 +153,11 @@ if [ -f "$synced_display" ]; then
 fi
 target interval_p99_ms "$(figure "$work/game" interval_p99_ms)" "<=" "$(awk -v p="$floor_p99" 'BEGIN { print p + 1 }')"
 target launch_frame_max_ms "$(figure "$work/game" launch_frame_max_ms)" "<=" 20
+if [ -f "$work/game-sound-loss" ]; then
+    # Losing and reopening the device is the watcher's work, never the game's frames'.
+    target sound_loss_busy_max_ms "$(figure "$work/game-sound-loss" busy_max_ms)" "<=" 20
+    target sound_loss_fps "$(figure "$work/game-sound-loss" fps)" ">=" 74.5
+fi
 target cpu_ratio "$(ratio "$(figure "$work/game" cpu_s_per_s)" "$(figure "$work/floor" cpu_s_per_s)")" "<=" 1.3
 target startup_ratio "$(ratio "$game_startup" "$floor_startup")" "<=" 1.5
 target launch_median_ms "$(figure "$work/game" launch_median_ms)" "<=" 1

@@ -143,6 +143,9 @@ namespace {
 
 FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
 Uint8 deviceSilence = 0;                // the byte value of silence in the fixed format
+// When the playing stream was started while the device was away, and so first unheard.
+bool startedUnheard = false;
+Uint32 startedUnheardAt = 0;
 
 void stopPlaying(const FSOUND_STREAM& stream) {
     if (playingStream == &stream)
@@ -213,8 +216,10 @@ void skipAhead(FSOUND_STREAM& stream, Uint32 awayMs) {
 void restoreMusic(Uint32 awayMs) {
     {
         AudioLock lock(true);
+        const Uint32 unheardMs = startedUnheard ? SDL_GetTicks() - startedUnheardAt : awayMs;
+        startedUnheard = false;
         if (playingStream != nullptr)
-            skipAhead(*playingStream, awayMs);
+            skipAhead(*playingStream, unheardMs);
     }
     Mix_HookMusic(mixStream, nullptr);
 }
@@ -241,6 +246,8 @@ bool startStream(FSOUND_STREAM& stream, bool open) {
     stream.loopsLeft = stream.loopCount;
     stream.soundedThisPass = false;
     playingStream = &stream; // one music at a time: this replaces any other
+    startedUnheard = !open;
+    startedUnheardAt = SDL_GetTicks();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "media/sound_device.h"
 
 #include "platform/sound_support.h"
+#include "platform/window_caption.h"
 
 #include <SDL_mixer.h>
 
@@ -233,10 +234,10 @@ void __wrap_SDL_Quit(void) {
     __real_SDL_Quit();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well (PulseAudio names the stream
-// after it): that must not meet the watcher opening or closing the driver, nor a driver
-// whose server has gone. The game sets its caption at every frame; SDL is told only of a
-// new one, which spares the audio driver 75 calls a second.
+// SDL 1.2 hands every caption to its audio driver as well: that must not meet the
+// watcher opening or closing the driver, and must not reach a driver for which it is
+// unsafe (platform/window_caption.h). The game sets its caption at every frame; it is
+// passed on only when it changes, which spares SDL 75 calls a second.
 void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     static std::string shownTitle;
     static std::string shownIcon;
@@ -246,9 +247,7 @@ void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     if (shown && newTitle == shownTitle && newIcon == shownIcon)
         return;
     device.hold.take();
-    if (device.open && audioDeviceLost())
-        closeDevice();
-    __real_SDL_WM_SetCaption(title, icon);
+    setWindowCaption(title, icon, __real_SDL_WM_SetCaption);
     letGo();
     shownTitle = newTitle;
     shownIcon = newIcon;

@@ -1,0 +1,26 @@
+#include "device_double.h"
+
+#include "platform/sound_support.h"
+
+DeviceDouble deviceDouble;
+
+bool startAudioWatchThread(void (*)(), unsigned) {
+    return false;
+}
+
+void stopAudioWatchThread() {}
+
+void noteAudioDeviceOpened() {
+    ++deviceDouble.opened;
+    deviceDouble.lost = false;
+}
+
+bool audioDeviceLost() {
+    if (deviceDouble.duringWatch)
+        deviceDouble.duringWatch();
+    return deviceDouble.lost;
+}
+
+bool audioDeviceMayReopen() {
+    return deviceDouble.mayReopen;
+}
