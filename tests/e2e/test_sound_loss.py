@@ -93,7 +93,7 @@ class SoundLoss(unittest.TestCase):
         self.started = time.monotonic()
         self.figures = {}
         self.server = self.enterContext(SoundServer())
-        self.capture = self.server.capture()
+        self.capture = self.server.capture
         env = self.server.environment({})
         if settings.compat_dir:
             env["LD_LIBRARY_PATH"] = settings.compat_dir
@@ -119,8 +119,9 @@ class SoundLoss(unittest.TestCase):
         def first():
             self.game.fail_if_exited(what)
             return self.capture.first_sound(since, LOUD) is not None
-        wait_for(first, timeout, lambda: "%s (silence on the monitor from %.2f s to %.2f s)" %
-                 (what, since, self.capture.seconds()))
+        wait_for(first, timeout, lambda: "%s (silence on the monitor from %.2f s to %.2f s; "
+                 "the server has %s client streams)" %
+                 (what, since, self.capture.seconds(), self.server.playing_streams()))
         return self.capture.first_sound(since, LOUD)
 
     def piece(self, start):
@@ -141,25 +142,42 @@ class SoundLoss(unittest.TestCase):
     def likeness(self, media_path, start):
         return recording.likeness(recording.decoded(media_path), self.piece(start))
 
-    def assert_sound_back(self, since, media_path, what):
-        """The sound is back within BACK_SECONDS of the restart at `since` (wall time),
-        and from where it comes back it is media_path; returns its delay."""
-        start = self.heard(0.0, BACK_SECONDS, what)
-        back = round(time.monotonic() - since, 2)
-        likeness = self.likeness(media_path, start)
-        self.assertGreater(likeness, recording.SAME_SOUND, "%s: another sound" % what)
-        self.figures.setdefault("back_seconds", []).append(back)
-        self.figures.setdefault("back_levels", []).append(self.levels(start))
+    def sound_back(self, what):
+        """The capture's time of the first sound since the server came back (its capture
+        starts then), which must be within BACK_SECONDS."""
+        back = self.heard(0.0, BACK_SECONDS, what)
+        self.assertLessEqual(back, BACK_SECONDS, "%s: back after %.2f s" % (what, back))
+        self.figures.setdefault("back_seconds", []).append(round(back, 2))
         return back
+
+    def assert_sound_back(self, media_path, what):
+        """The sound is back within BACK_SECONDS of the restart, and from where it comes
+        back it is media_path."""
+        start = self.sound_back(what)
+        likeness = self.likeness(media_path, start)
+        self.assertGreater(likeness, recording.SAME_SOUND, "%s: another sound (likeness "
+                           "%.2f; the capture: %s)" % (what, likeness, self.profile(start)))
+        self.figures.setdefault("back_levels", []).append(self.levels(start))
 
     def assert_title_sound(self, what):
         """The title sound plays on the title screen that has just come back."""
         start = self.capture.seconds() + TITLE_PIECE_OFFSET
         likeness = self.likeness("Sounds/Intro.mp3", start)
         self.assertGreater(likeness, recording.SAME_SOUND,
-                           "%s: no title sound (levels %s, likeness %.2f)" %
-                           (what, self.levels(start), likeness))
+                           "%s: no title sound (levels %s, likeness %.2f; the capture: %s)" %
+                           (what, self.levels(start), likeness, self.profile(start)))
         self.figures.setdefault("title_levels", []).append(self.levels(start))
+
+    def profile(self, at, before=3.0, after=1.0):
+        """The capture around `at`, for a failure's message: one mark a tenth of a second,
+        "#" for sound and "." for silence, with "|" at `at`."""
+        first = max(0.0, at - before)
+        samples = numpy.abs(self.capture.samples(first, at + after))
+        tenth = recording.RATE // 10
+        marks = ["#" if samples[i:i + tenth].max() > LOUD else "."
+                 for i in range(0, samples.size, tenth)]
+        cut = int(round((at - first) * 10))
+        return "%.1f s: %s|%s" % (first, "".join(marks[:cut]), "".join(marks[cut:]))
 
     # --- the server ---
 
@@ -168,10 +186,9 @@ class SoundLoss(unittest.TestCase):
         return time.monotonic()
 
     def restart_server(self):
-        """Starts the server again on its socket and captures it anew; returns when."""
+        """Starts the server again on its socket, with a new capture."""
         self.server.start()
-        self.capture = self.server.capture()
-        return time.monotonic()
+        self.capture = self.server.capture
 
     # --- the game ---
 
@@ -236,9 +253,10 @@ class SoundLoss(unittest.TestCase):
                                "the title screen after %s" % what)
 
     def spoiled(self):
-        """Whether the game that should still run has met its death or ended."""
-        return self.game.caption() == TITLE_CAPTION or \
-            scenes.shows_death(self.game.screenshot())
+        """Whether a ball has come to the fighter in the game that should still run: a parry
+        (its hit sound) or his death (the death sound), or the game is over already."""
+        shown = fps_and_score(self.game.caption())
+        return shown is None or shown[1] != 0 or scenes.shows_death(self.game.screenshot())
 
     def exit_cleanly(self):
         self.game.press("Escape", lambda: not self.game.alive(), what="ESC to end the process")
@@ -282,52 +300,52 @@ class Restarted(SoundLoss):
     def test_on_the_title_screen(self):
         self.stop_server()
         time.sleep(AWAY_SECONDS)
-        restarted = self.restart_server()
+        self.restart_server()
         shown_at = self.start_game()
         self.assert_frames_keep_coming("the next game")
-        self.assert_sound_back(restarted, "Music/Zorvan.mp3", "the music of the next game")
+        self.assert_sound_back("Music/Zorvan.mp3", "the music of the next game")
         self.frame_rate(shown_at, "the next game")
         self.end_game()
         self.assert_title_sound("the next title screen")
         self.exit_cleanly()
 
     def test_during_a_game(self):
-        # A ball may kill the fighter before the music is back, and the death sound would
-        # mix in: then the next game is tried.
+        # A ball may come to the fighter before the music is back, and its hit sound or
+        # the death sound would mix in: then the next game is tried.
         for _ in range(GAMES_TRIED):
             shown_at = self.start_game()
             self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
             self.stop_server()
             time.sleep(AWAY_SECONDS)
-            restarted = self.restart_server()
+            self.restart_server()
             try:
                 self.assert_frames_keep_coming("the game the server came back to")
-                self.assert_sound_back(restarted, "Music/Zorvan.mp3", "the game's music")
+                self.assert_sound_back("Music/Zorvan.mp3", "the game's music")
             except AssertionError:
                 if not self.spoiled():
                     raise
                 self.figures["spoiled"] = self.figures.get("spoiled", 0) + 1
-                self.game.wait_title(DEATH_END_SECONDS)
+                self.end_game()
                 continue
-            if not self.spoiled():
-                self.frame_rate(shown_at, "the game the server left and came back to")
+            # Under 4.5 s into the game: it is still on, or in its death.
+            self.frame_rate(shown_at, "the game the server left and came back to")
             self.end_game()
             self.assert_title_sound("the title screen after that game")
             self.exit_cleanly()
             return
-        self.fail("a ball ended each of %d games before the music was back" % GAMES_TRIED)
+        self.fail("a ball came to the fighter in each of %d games before the music was back" %
+                  GAMES_TRIED)
 
     def test_during_the_death(self):
         self.start_game()
         self.wait_death()
         self.stop_server()
         time.sleep(AWAY_SECONDS)
-        restarted = self.restart_server()
+        self.restart_server()
         self.assert_frames_keep_coming("the death the server came back during",
                                        DEATH_WATCH_SECONDS)
         # The music goes on under the death sound until the title screen comes.
-        self.heard(0.0, BACK_SECONDS, "the sound during the death")
-        self.figures["back_seconds"] = [round(time.monotonic() - restarted, 2)]
+        self.sound_back("the sound during the death")
         self.wait_death_over("the death the server came back during")
         self.assert_title_sound("the title screen after the death")
         self.play_a_game("the next game")
@@ -366,13 +384,11 @@ class Cycles(SoundLoss):
         self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
         self.stop_server()
         self.assert_frames_keep_coming("the game the server left")
-        restarted = self.restart_server()
+        self.restart_server()
         self.assert_frames_keep_coming("the game the server came back to", AWAY_SECONDS)
         self.frame_rate(shown_at, "the game the server left and came back to")
         # The music, or the death sound and the title sound of a game that ended by then.
-        self.heard(0.0, BACK_SECONDS, "the sound back")
-        self.figures.setdefault("back_seconds", []).append(
-            round(time.monotonic() - restarted, 2))
+        self.sound_back("the sound back")
         self.end_game()
 
 
