@@ -40,8 +40,8 @@ READING_SECONDS = 4  # for that reading on a loaded machine; a ball needs 1.5 s 
 # The balls move (1 to 2.2 pixels) and spin at every frame: a game whose picture stays the
 # same this long has stopped painting (its thread waits). The one still picture of a game
 # is a new ball coming in from the left edge, out of sight for 0.22 s at most (16 pixels
-# at 1 a frame).
-STILL_SECONDS = 0.4
+# at 1 a frame); a machine busy with twice as many tasks as cores made that 0.41 s.
+STILL_SECONDS = 0.6
 # Watched from the server's going or coming: the game looks at its device twice a second,
 # closes or opens it then, and shows a new frame rate every second.
 WATCH_SECONDS = 2.0
@@ -56,8 +56,13 @@ BACK_SECONDS = 6
 AWAY_SECONDS = 0.5  # how long the server stays away: about what a restart of it takes
 LOUD = 0.01  # of full scale: silence is exact zeros on a null sink
 PIECE = 0.5  # seconds of capture compared with a sound file
-# Into the title screen, in the capture: past what is left of a game's music.
-TITLE_PIECE_OFFSET = 0.3
+# Into the title screen, in the capture: past what is left of a game's music, whose stop
+# may wait for the device's next look (half a second) when it comes while the device is
+# being opened or closed.
+TITLE_PIECE_OFFSET = 0.8
+# Into the sound that is back, past the moment the device opened again: what the game
+# changed meanwhile (a music started or stopped) is made at the device's next look.
+BACK_PIECE_OFFSET = 0.3
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
 QUIET_TAIL = 0.3  # seconds of silence that tell the title sound is over
 DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
@@ -153,7 +158,7 @@ class SoundLoss(unittest.TestCase):
     def assert_sound_back(self, media_path, what):
         """The sound is back within BACK_SECONDS of the restart, and from where it comes
         back it is media_path."""
-        start = self.sound_back(what)
+        start = self.sound_back(what) + BACK_PIECE_OFFSET
         likeness = self.likeness(media_path, start)
         self.assertGreater(likeness, recording.SAME_SOUND, "%s: another sound (likeness "
                            "%.2f; the capture: %s)" % (what, likeness, self.profile(start)))
