@@ -58,14 +58,15 @@ void setX11Caption(const SDL_SysWMinfo& info, const char* title, const char* ico
 
 bool setCaptionBesideSdl(const char* title, const char* icon) {
 #if defined(__linux__) || defined(_WIN32)
-    if (sdl12CompatRuntime())
+    // Before the window is made, SDL keeps the caption to give it.
+    if (sdl12CompatRuntime() || SDL_GetVideoSurface() == nullptr)
         return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) != 1)
         return false;
 #if defined(__linux__)
-    if (info.subsystem != SDL_SYSWM_X11)
+    if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.wmwindow == 0)
         return false;
     setX11Caption(info, title, icon);
 #else
