@@ -31,11 +31,13 @@ FAILED_MODULE = "Failed to load module"
 
 
 class SoundServer:
-    """Context manager: a pulseaudio process with a null sink and the native protocol on a
-    unix socket of a fixed path. start() waits until it answers; stop() ends it (SIGTERM,
-    by its pid); restart() starts it again on the same socket. environment() is what a
-    client needs to play to it; capture() records the sink's monitor. `socket`: a path for
-    its socket, else one in its own folder."""
+    """Context manager: a pulseaudio process with a null sink, for clients on a unix socket
+    of a fixed path. start() returns once it answers there, its monitor captured from the
+    first moment a client can play (self.capture); stop() ends it (SIGTERM, by its pid);
+    restart() starts it again on the same socket, with a new capture. environment() is
+    what a client needs to play to it. `socket`: a path for the clients' socket, else one
+    in its own folder. The test's own calls (pactl, the capture) go through a second
+    socket that no client knows, so that they can start before any client comes."""
 
     def __init__(self, socket=None):
         self.fixed_socket = socket  # None: one in the server's own folder
@@ -43,7 +45,7 @@ class SoundServer:
         self.server = None
         self.log_path = None
         self.token = None
-        self.captures = []
+        self.capture = None  # the Capture of the running server
 
     def __enter__(self):
         try:
@@ -58,7 +60,11 @@ class SoundServer:
 
     @property
     def socket(self):
-        return self.fixed_socket or os.path.join(self.folder, "native")
+        return self.fixed_socket or self._path("native")
+
+    @property
+    def control_socket(self):
+        return self._path("control")
 
     def _path(self, name):
         return os.path.join(self.folder, name)
@@ -76,7 +82,8 @@ class SoundServer:
 
     def start(self):
         """Starts the server (on the socket of the last one, after a stop) and returns once
-        it answers. Fails the test with the end of its log when it does not."""
+        it answers there. Fails the test with the end of its log when it does not, leaving
+        no server running."""
         if self.server is not None:
             raise AssertionError("the sound server runs already")
         if self.folder is None:
@@ -88,8 +95,9 @@ class SoundServer:
                    "--use-pid-file=no", "--system=no", "--log-target=stderr",
                    "-L", "module-null-sink sink_name=%s format=s16le rate=%d channels=%d "
                    "sink_properties=zorvan.token=%s" % (SINK, RATE, CHANNELS, self.token),
-                   "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % self.socket]
-        env = self.environment()
+                   "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" %
+                   self.control_socket]
+        env = self._control_environment()
         env["HOME"] = self._path("home")
         with open(self.log_path, "ab") as log:
             self.server = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
@@ -98,9 +106,11 @@ class SoundServer:
         try:
             wait_for(self._answers, READY_SECONDS,
                      lambda: "the sound server to answer; its log ends: %s" % self.log_tail())
+            self.capture = Capture(self)
+            self.capture.start()
+            self._open_to_clients()
         except BaseException:
-            processes.stop(self.server)
-            self.server = None
+            self.stop()
             raise
 
     def _answers(self):
@@ -113,15 +123,23 @@ class SoundServer:
                                  % self.log_tail())
         return self.token in (self.pactl("list", "sinks") or "")
 
+    def _open_to_clients(self):
+        done = self._run_pactl("load-module", "module-native-protocol-unix",
+                               "socket=%s" % self.socket, "auth-anonymous=1")
+        if done is None or done.returncode != 0:
+            raise AssertionError("the sound server could not open %s: %s; its log ends: %s" %
+                                 (self.socket, done.stderr.strip() if done else "no answer",
+                                  self.log_tail()))
+
     def stop(self):
         """Ends the server by its pid (SIGTERM, then SIGKILL) and returns its exit status;
-        its clients lose it at once. Captures of it end with it."""
+        its clients lose it at once, and its capture ends."""
+        if self.capture is not None:
+            self.capture.stop()
         if self.server is None:
             return None
         status = processes.stop(self.server)
         self.server = None
-        for capture in self.captures:
-            capture.stop()
         return status
 
     def restart(self):
@@ -132,14 +150,10 @@ class SoundServer:
         return self.server is not None and self.server.poll() is None
 
     def close(self):
-        """Stops the captures and the server and removes the folder: also what a failed
+        """Stops the capture and the server and removes the folder: also what a failed
         start leaves."""
-        for capture in self.captures:
-            capture.stop()
-        self.captures = []
-        if self.server is not None:
-            processes.stop(self.server)
-            self.server = None
+        self.stop()
+        self.capture = None
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
             self.folder = None
@@ -156,9 +170,15 @@ class SoundServer:
         """The variables of a client of this server (os.environ, or base, and these): its
         socket, SDL's pulse driver, and the runtime folder, cookie and client settings of
         this server's own folder."""
+        return self._environment(self.socket, base)
+
+    def _control_environment(self):
+        return self._environment(self.control_socket)
+
+    def _environment(self, socket, base=None):
         env = dict(os.environ if base is None else base)
         env.update({
-            "PULSE_SERVER": "unix:" + self.socket,
+            "PULSE_SERVER": "unix:" + socket,
             "SDL_AUDIODRIVER": "pulse",
             "XDG_RUNTIME_DIR": self._path("runtime"),
             "PULSE_COOKIE": self._path("cookie"),
@@ -167,15 +187,18 @@ class SoundServer:
         env.pop("PULSE_SINK", None)
         return env
 
-    def pactl(self, *arguments):
-        """pactl's output against this server, or None when it fails (no server)."""
+    def _run_pactl(self, *arguments):
         try:
-            done = subprocess.run(["pactl"] + list(arguments), env=self.environment(),
+            return subprocess.run(["pactl"] + list(arguments), env=self._control_environment(),
                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                   timeout=CLIENT_SECONDS)
         except subprocess.TimeoutExpired:
             return None
-        return done.stdout if done.returncode == 0 else None
+
+    def pactl(self, *arguments):
+        """pactl's output against this server, or None when it fails (no server)."""
+        done = self._run_pactl(*arguments)
+        return done.stdout if done is not None and done.returncode == 0 else None
 
     def playing_streams(self):
         """How many streams play into the server now (its sink inputs); None when it does
@@ -183,19 +206,11 @@ class SoundServer:
         out = self.pactl("list", "short", "sink-inputs")
         return None if out is None else len(out.splitlines())
 
-    def capture(self):
-        """A Capture of the sink's monitor, started; it ends with the server at the latest."""
-        if not self.running():
-            raise AssertionError("no sound server to capture")
-        capture = Capture(self)
-        self.captures.append(capture)
-        capture.start()
-        return capture
-
 
 class Capture:
     """What the null sink plays, from parec on its monitor into a file of raw 16-bit stereo
-    at 44100 Hz, read and measured at any time while it grows."""
+    at 44100 Hz, read and measured at any time while it grows. Its time 0 is the moment
+    the server opened to clients, near enough."""
 
     def __init__(self, server):
         self.server = server
@@ -207,24 +222,23 @@ class Capture:
         command = ["parec", "-d", MONITOR, "--raw", "--format=s16le", "--rate=%d" % RATE,
                    "--channels=%d" % CHANNELS, "--latency-msec=%d" % CAPTURE_LATENCY_MS]
         with open(self.path, "wb") as out:
-            self.process = subprocess.Popen(command, env=self.server.environment(),
+            self.process = subprocess.Popen(command, env=self.server._control_environment(),
                                             stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=subprocess.DEVNULL,
                                             preexec_fn=processes.dies_with_parent)
-        # parec is recording once the server lists its stream.
+        # parec is recording once the server lists its stream, which names its process.
         wait_for(self._recording, READY_SECONDS, "parec to record the monitor")
         # A null sink that has played nothing yet waits out its longest block (2 s) before
-        # it takes the capture's short one: a suspend and resume starts it afresh. Not
-        # while a client plays, which would hear the break.
-        if self.server.playing_streams() == 0:
-            self.server.pactl("suspend-sink", SINK, "1")
-            self.server.pactl("suspend-sink", SINK, "0")
+        # it takes the capture's short one: a suspend and resume starts it afresh (before
+        # any client plays, which would hear the break).
+        self.server.pactl("suspend-sink", SINK, "1")
+        self.server.pactl("suspend-sink", SINK, "0")
 
     def _recording(self):
         if self.process.poll() is not None:
             raise AssertionError("parec ended with status %s" % self.process.returncode)
-        out = self.server.pactl("list", "short", "source-outputs")
-        return bool(out and out.strip())
+        out = self.server.pactl("list", "source-outputs") or ""
+        return 'application.process.id = "%d"' % self.process.pid in out
 
     def stop(self):
         if self.process is not None:

@@ -172,7 +172,7 @@ class Sound(unittest.TestCase):
                        timeout=PLAY_SECONDS)
 
     def assert_hears_the_tone(self, server):
-        capture = server.capture()
+        capture = server.capture
         self.assertEqual(capture.levels(), (0.0, 0.0), "noise before anything plays")
         self.play(server, tone_file(server.folder))
         wait_for(lambda: capture.first_sound() is not None, PLAY_SECONDS,
@@ -183,7 +183,6 @@ class Sound(unittest.TestCase):
         peak, rms = capture.levels(start, start + TONE_SECONDS)
         self.assertAlmostEqual(peak, TONE_AMPLITUDE, delta=LEVEL_TOLERANCE)
         self.assertAlmostEqual(rms, TONE_AMPLITUDE / 2 ** 0.5, delta=LEVEL_TOLERANCE)
-        capture.stop()
 
     def test_measures_what_plays_and_comes_back_on_its_socket(self):
         with SoundServer() as server:
@@ -211,8 +210,8 @@ class Sound(unittest.TestCase):
             second = SoundServer(socket=first.socket)
             with self.assertRaises(AssertionError) as failure:
                 second.start()
-            self.assertIn("the sound server could not load a module", str(failure.exception))
-            self.assertIn("module-native-protocol-unix", str(failure.exception))
+            self.assertIn("the sound server could not open %s" % first.socket,
+                          str(failure.exception))
             self.assertEqual(running_with(second.token), [], "the failed server still runs")
             folder = second.folder
             second.close()
