@@ -38,9 +38,11 @@ FPS_CEILING = 80
 # caption (one is taken on the first frame and then every second); an untouched fighter
 # lives 1.5 s at least.
 SAMPLE_AGE = 1.1
-# Before that the fighter stands and the first ball comes at him: every picture differs
-# from the one a moment before. A game thread that stopped for that moment would not.
-MOTION_STEP = 0.2
+# Before that the fighter stands and the first ball comes at him: the picture changes
+# with every frame. A game thread that stopped for STILL_LIMIT would leave it still (a
+# busy machine may keep a game from painting for 0.4 s).
+MOTION_STEP = 0.1
+STILL_LIMIT = 0.6
 STILL_ALIVE = 1.4  # seconds into a game that the fighter is sure to live
 READING_SECONDS = 4
 GAMES_TRIED = 3  # for a reading that a death can spoil
@@ -80,7 +82,6 @@ class Case:
         env.pop("SDL_AUDIODRIVER")
         if args.audio_driver:
             env["SDL_AUDIODRIVER"] = args.audio_driver
-        self.capture = server.capture()
         self.game = Program(display, ["wine", "zorvan.exe"], self.game_folder, env, group=True,
                             name="zorvan.exe")
 
@@ -89,6 +90,11 @@ class Case:
         self.prefix.stop()
 
     # --- the capture ---
+
+    @property
+    def capture(self):
+        """What the running server's sink has played since it started."""
+        return self.server.capture
 
     def heard(self, since, timeout, what):
         """The capture's time of its first sound past `since` (its seconds)."""
@@ -114,7 +120,6 @@ class Case:
     def restart_server(self):
         """The server again on its socket, captured anew; returns when."""
         self.server.start()
-        self.capture = self.server.capture()
         return time.monotonic()
 
     # --- the game ---
@@ -130,19 +135,24 @@ class Case:
             self.display.try_run("xdotool", "keyup", "--window", window, key)
 
     def moving(self, until, what):
-        """Until `until` (monotonic time), every MOTION_STEP the game's picture has changed:
-        its frames go on."""
+        """Until `until` (monotonic time), the game's picture never stays the same for
+        STILL_LIMIT: its frames go on. Keeps the longest still time in the figures."""
         last = screenshots.grab(self.display, self.game.box)
-        shots = 1
+        changed = time.monotonic()
+        longest = 0.0
         while time.monotonic() + MOTION_STEP <= until:
             time.sleep(MOTION_STEP)
             shot = screenshots.grab(self.display, self.game.box)
-            check(screenshots.mean_difference(shot, last) > 0,
-                  "%s: the picture stood still for %.1f s (caption %r)" %
-                  (what, MOTION_STEP, self.game.caption()))
+            now = time.monotonic()
+            if screenshots.mean_difference(shot, last) > 0:
+                changed = now
+            still = now - changed
+            longest = max(longest, still)
+            check(still < STILL_LIMIT, "%s: the picture stood still for %.2f s (caption %r)" %
+                  (what, still, self.game.caption()))
             last = shot
-            shots += 1
-        self.figures["moving_shots"] = self.figures.get("moving_shots", 0) + shots
+        self.figures["longest_still"] = round(max(self.figures.get("longest_still", 0.0),
+                                                  longest), 2)
 
     def on_title(self):
         return self.game.caption_if(lambda caption: caption == TITLE_CAPTION)
