@@ -44,8 +44,12 @@ GAMES_TO_TRY = 3  # a game that ended before its music was measured is played ag
 
 MUSIC = os.path.join(MEDIAS, "Music/Zorvan.mp3")
 # Normalised correlation of what a context put out with the music file, at the best offset:
-# the music alone gives 0.9 and more, with a hit sound over it still 0.6.
-SAME_MUSIC = 0.5
+# the music alone gives 0.9 and more, with the death sound over it 0.6; another sound (the
+# title's) matches some stretch of the 30 s of music by chance, at 0.45 at most.
+SAME_MUSIC = 0.55
+CLEAR_MUSIC = 0.8
+MUSIC_LOOKS = 4
+MUSIC_LOOK_SECONDS = 0.5
 # How far the music may be from the game's clock. It waits while a suspended context is
 # given its quarter of a second before the device counts as lost, and it reaches the
 # output a sixth of a second after it is mixed; had it waited for the context all along,
@@ -232,14 +236,23 @@ class AudioContextTest(unittest.TestCase):
         is hidden, and the music with it)."""
         b = self.browser
         self.wait_until(since + (LISTEN_AFTER_SECONDS + LISTEN_SECONDS) * 1000)
-        if not CAPTION.match(b.title()):
-            raise Spoiled()
-        output = b.evaluate("__sound.lastOutput(%d)" % index)
         started = b.evaluate("__sound.gameStarts[__sound.gameStarts.length - 1]")
-        segment = numpy.asarray(output["samples"], dtype=numpy.float64)
-        offset, likeness = best_match(decoded_music(output["rate"]), segment)
-        heard = (offset + segment.size) / output["rate"]  # where the window ends
-        played = (output["ticks"] - started) / 1000
+        best = None
+        # A death sound over the music hides it for a second and a half: looked at again.
+        for look in range(MUSIC_LOOKS):
+            if not CAPTION.match(b.title()):
+                raise Spoiled()
+            output = b.evaluate("__sound.lastOutput(%d)" % index)
+            segment = numpy.asarray(output["samples"], dtype=numpy.float64)
+            offset, likeness = best_match(decoded_music(output["rate"]), segment)
+            heard = (offset + segment.size) / output["rate"]  # where the window ends
+            played = (output["ticks"] - started) / 1000
+            if best is None or likeness > best[0]:
+                best = (likeness, heard, played)
+            if likeness > CLEAR_MUSIC:
+                break
+            time.sleep(MUSIC_LOOK_SECONDS)
+        likeness, heard, played = best
         print("\n== %s: the music %.2f s in, the game %.2f s (likeness %.2f)"
               % (what, heard, played, likeness))
         self.assertGreater(likeness, SAME_MUSIC, "%s: not the music" % what)
