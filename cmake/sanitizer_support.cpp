@@ -9,7 +9,10 @@ extern "C" const char* __lsan_default_suppressions() {
            // On sdl12-compat: SDL2 keeps its hint and video bookkeeping, and D-Bus its
            // connection buffer, past SDL_Quit.
            "leak:libSDL2-2.0.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           // libpulse keeps a few small blocks of a connection to a sound server that went
+           // away and came back (the game's device is closed and opened again).
+           "leak:libpulse.so\n";
 }
 
 // Leave stderr to the game's own lines: the tests read it.

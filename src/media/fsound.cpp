@@ -26,6 +26,8 @@ const std::size_t DecodeSlackBytes = 16384;
 const std::size_t ProbeBytes = 4608;
 
 const int StereoChannels = 2;
+// A play handed to the watcher is dropped past this: a hit heard late is worse than none.
+const Uint32 LatePlayMs = 250;
 
 // Locks out the audio thread of an open device, which only a holder of the device may do.
 struct AudioLock {
@@ -294,10 +296,22 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int)
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
-    DeviceHold device;
-    if (sample == nullptr || !device.open)
+    if (sample == nullptr)
         return -1;
-    return Mix_PlayChannel(channel == FSOUND_FREE ? -1 : channel, &sample->chunk, 0);
+    const int wanted = channel == FSOUND_FREE ? -1 : channel;
+    {
+        DeviceHold device;
+        if (device.held)
+            return device.open ? Mix_PlayChannel(wanted, &sample->chunk, 0) : -1;
+    }
+    // The watcher has the device for a moment (it may have just opened it again): the
+    // sound plays as soon as it lets go, unless that is too late to belong to its moment.
+    const Uint32 asked = SDL_GetTicks();
+    changeWithDevice([sample, wanted, asked](bool open) {
+        if (open && SDL_GetTicks() - asked <= LatePlayMs)
+            Mix_PlayChannel(wanted, &sample->chunk, 0);
+    });
+    return -1;
 }
 
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {

@@ -23,7 +23,8 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* path, unsigned int mode, int offset,
                                   int length);
 // Plays the sample once on a free channel, over whatever already plays. Returns the
-// channel, or -1 when it could not play (no channel free, no device at the moment).
+// channel, or -1 when it could not play now (no channel free, no device at the moment, or
+// the device busy being reopened: it then plays a moment later).
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);
 // Stops the sample wherever it plays, then frees it.
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);

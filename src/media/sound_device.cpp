@@ -50,19 +50,22 @@ struct Device {
 
 Device device;
 
-bool openMixer(int mixrate) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+// withSubsystem: SDL's audio subsystem is started (and on failure stopped) too.
+bool openMixer(int mixrate, bool withSubsystem) {
+    if (withSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudio(mixrate, AUDIO_S16SYS, StereoChannels, MixerBufferFrames) == 0)
         return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (withSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
 
-void closeMixer() {
+void closeMixer(bool withSubsystem) {
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (withSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // After an SDL_Quit that did not go through the layer, SDL_mixer still counts itself open
@@ -73,7 +76,7 @@ void forgetClosedMixer() {
 }
 
 void closeDevice() {
-    closeMixer();
+    closeMixer(reopenRestartsAudioSubsystem());
     device.open = false;
     device.closedAt = SDL_GetTicks();
 }
@@ -81,11 +84,12 @@ void closeDevice() {
 // Sounds are already decoded to the format fixed at start-up: a device that comes back
 // with another (a new output that refuses 16-bit stereo) is not used.
 void reopenDevice() {
-    if (!audioDeviceMayReopen() || !openMixer(device.mixrate))
+    const bool withSubsystem = reopenRestartsAudioSubsystem();
+    if (!audioDeviceMayReopen() || !openMixer(device.mixrate, withSubsystem))
         return;
     OutputFormat format;
     if (!openMixerFormat(format) || !sameFormat(format, device.format)) {
-        closeMixer();
+        closeMixer(withSubsystem);
         return;
     }
     device.open = true;
@@ -152,10 +156,10 @@ bool startSoundDevice(int mixrate) {
     if (device.started)
         return true;
     forgetClosedMixer();
-    if (!openMixer(mixrate))
+    if (!openMixer(mixrate, true))
         return false;
     if (!openMixerFormat(device.format)) {
-        closeMixer();
+        closeMixer(true);
         return false;
     }
     device.started = true;
@@ -238,10 +242,10 @@ void __wrap_SDL_Quit(void) {
     __real_SDL_Quit();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well: that must not meet the
-// watcher opening or closing the driver, and must not reach a driver for which it is
-// unsafe (platform/window_caption.h). The game sets its caption at every frame; it is
-// passed on only when it changes, which spares SDL 75 calls a second.
+// SDL 1.2 hands every caption to its audio driver as well: that must neither meet the
+// watcher opening or closing the driver nor wait for it, so the caption is written beside
+// SDL where it can be (platform/window_caption.h). The game sets its caption at every
+// frame; it is passed on only when it changes, which spares 75 calls a second.
 void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     static std::string shownTitle;
     static std::string shownIcon;
@@ -250,9 +254,14 @@ void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
     const std::string newIcon = icon != nullptr ? icon : "";
     if (shown && newTitle == shownTitle && newIcon == shownIcon)
         return;
-    device.hold.take();
-    setWindowCaption(title, icon, __real_SDL_WM_SetCaption);
-    letGo();
+    if (!setCaptionBesideSdl(title, icon)) {
+        const bool reachesAudio = sdlCaptionReachesAudioDriver();
+        if (reachesAudio)
+            device.hold.take();
+        __real_SDL_WM_SetCaption(title, icon);
+        if (reachesAudio)
+            letGo();
+    }
     shownTitle = newTitle;
     shownIcon = newIcon;
     shown = true;

@@ -4,9 +4,9 @@
 // it can be, with the same format. Meanwhile the game plays on, silently.
 //
 // Whoever opens, closes or calls SDL_mixer holds the device: the watcher (a thread of its
-// own on desktops) or the game thread. The game thread never waits for it: a play that
-// finds the watcher busy is skipped, and a change that must not be lost (a free, a
-// stream's start or stop) is handed to the watcher, which makes it once it is done.
+// own on desktops) or the game thread. The game thread never waits for it: what it asks
+// while the watcher is busy (a play, a free, a stream's start or stop) is handed to the
+// watcher, which makes it once it is done.
 #pragma once
 #include "media/sound_format.h"
 

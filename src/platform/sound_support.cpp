@@ -7,6 +7,8 @@
 // watched by src/platform/web/audio_context.js.
 #include "platform/sound_support.h"
 
+#include "platform/sdl_runtime.h"
+
 #include <SDL.h>
 #include <SDL_thread.h>
 
@@ -36,10 +38,12 @@ const int Sdl2AudioStopped = 0; // SDL_AUDIO_STOPPED in SDL2
 
 using DeviceStatusCall = int (*)(unsigned);
 
-// SDL2's SDL_GetAudioDeviceStatus, when sdl12-compat has loaded SDL2 into the process.
+// SDL2's SDL_GetAudioDeviceStatus, when the game runs on sdl12-compat, which has loaded
+// SDL2 into the process.
 DeviceStatusCall sdl2DeviceStatus() {
     static DeviceStatusCall call = [] {
-        void* library = dlopen(Sdl2Library, RTLD_LAZY | RTLD_NOLOAD);
+        void* library =
+            sdl12CompatRuntime() ? dlopen(Sdl2Library, RTLD_LAZY | RTLD_NOLOAD) : nullptr;
         return library != nullptr
                    ? reinterpret_cast<DeviceStatusCall>(dlsym(library, "SDL_GetAudioDeviceStatus"))
                    : nullptr;
@@ -144,4 +148,12 @@ bool audioDeviceMayReopen() {
 #else
     return true;
 #endif
+}
+
+// sdl12-compat's audio subsystem is SDL2's, whose initialisation and shutdown belong to
+// the main thread: restarted from the watcher's, it now and then left the game deaf to
+// every event (keys, the window's close) for good. SDL2 connects to the sound server anew
+// at every device it opens, so closing and opening the device is enough there.
+bool reopenRestartsAudioSubsystem() {
+    return !sdl12CompatRuntime();
 }

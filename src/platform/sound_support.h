@@ -21,3 +21,7 @@ bool audioDeviceLost();
 
 // Whether opening the device again may be tried now.
 bool audioDeviceMayReopen();
+
+// Whether a lost device is reopened through a restart of SDL's audio subsystem, which
+// picks the best driver afresh; else only the device is closed and opened again.
+bool reopenRestartsAudioSubsystem();

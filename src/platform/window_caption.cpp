@@ -1,43 +1,30 @@
-// Classic SDL 1.2 passes every caption on to its audio driver, from the caller's thread;
-// its PulseAudio driver renames its connection with it, in a PulseAudio main loop that the
-// audio thread is running at that very moment. libpulse's plain main loops are not made
-// for two threads: now and then the audio thread spins for ever (the game then hangs at
-// exit and its sound never comes back) or libpulse aborts. While that driver plays, the
-// caption is written to the X11 window as SDL would (WM_NAME and _NET_WM_NAME), and the
-// driver never sees it. sdl12-compat, Windows and the browser have no such driver.
+// Classic SDL 1.2 passes every caption on to its audio driver, from the caller's thread.
+// Its PulseAudio driver renames its connection with it, in a PulseAudio main loop that the
+// audio thread is running at that very moment; libpulse's plain main loops are not made
+// for two threads: now and then the audio thread spun for ever (the game then hung at exit
+// and its sound never came back) or libpulse aborted. And a caption that reaches SDL's
+// audio code while the sound layer's watcher opens or closes the device would have to
+// wait for it. So on classic SDL 1.2 the caption is written to the window directly, as
+// SDL would (X11: WM_NAME and _NET_WM_NAME; Windows: the window's text), and the audio
+// driver never sees it. sdl12-compat's captions never reach its audio.
 #include "platform/window_caption.h"
+
+#include "platform/sdl_runtime.h"
 
 #include <SDL.h>
 
-#if defined(__linux__)
+#if defined(__linux__) || defined(_WIN32)
 #include <SDL_syswm.h>
+#endif
+#if defined(__linux__)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
-
-#include <cstring>
 #endif
 
 namespace {
 
 #if defined(__linux__)
-const char* const PulseDriver = "pulse";
-const char* const Sdl2Library = "libSDL2-2.0.so.0";
-const int DriverNameSize = 32;
-
-bool sdl12Compat() {
-    static const bool compat = dlopen(Sdl2Library, RTLD_LAZY | RTLD_NOLOAD) != nullptr;
-    return compat;
-}
-
-bool captionReachesPulse() {
-    char driver[DriverNameSize] = "";
-    return !sdl12Compat() && SDL_WasInit(SDL_INIT_AUDIO) != 0 &&
-           SDL_AudioDriverName(driver, sizeof driver) != nullptr &&
-           std::strcmp(driver, PulseDriver) == 0;
-}
-
 void setTextProperty(Display* display, Window window, const char* text, Atom property,
                      XICCEncodingStyle style) {
     char* list[] = {const_cast<char*>(text)};
@@ -48,12 +35,7 @@ void setTextProperty(Display* display, Window window, const char* text, Atom pro
     XFree(value.value);
 }
 
-// False when the window is not an X11 one.
-bool setX11Caption(const char* title, const char* icon) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
-        return false;
+void setX11Caption(const SDL_SysWMinfo& info, const char* title, const char* icon) {
     Display* display = info.info.x11.display;
     Window window = info.info.x11.wmwindow;
     info.info.x11.lock_func();
@@ -69,17 +51,43 @@ bool setX11Caption(const char* title, const char* icon) {
     }
     XSync(display, False);
     info.info.x11.unlock_func();
-    return true;
 }
 #endif
 
 } // namespace
 
-void setWindowCaption(const char* title, const char* icon,
-                      void (*sdlSetCaption)(const char*, const char*)) {
+bool setCaptionBesideSdl(const char* title, const char* icon) {
+#if defined(__linux__) || defined(_WIN32)
+    // Before the window is made, SDL keeps the caption to give it.
+    if (sdl12CompatRuntime() || SDL_GetVideoSurface() == nullptr)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1)
+        return false;
 #if defined(__linux__)
-    if (captionReachesPulse() && setX11Caption(title, icon))
-        return;
+    if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.wmwindow == 0)
+        return false;
+    setX11Caption(info, title, icon);
+#else
+    (void)icon; // Windows shows no icon name
+    if (info.window == nullptr)
+        return false;
+    if (title != nullptr)
+        SetWindowTextA(info.window, title);
 #endif
-    sdlSetCaption(title, icon);
+    return true;
+#else
+    (void)title;
+    (void)icon;
+    return false;
+#endif
+}
+
+bool sdlCaptionReachesAudioDriver() {
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    return !sdl12CompatRuntime();
+#endif
 }

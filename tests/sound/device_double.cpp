@@ -24,3 +24,7 @@ bool audioDeviceLost() {
 bool audioDeviceMayReopen() {
     return deviceDouble.mayReopen;
 }
+
+bool reopenRestartsAudioSubsystem() {
+    return true;
+}

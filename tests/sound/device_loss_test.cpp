@@ -47,6 +47,43 @@ std::size_t findPiece(const Samples& reference, const Samples& capture, std::siz
     return reference.size();
 }
 
+// A watcher's pass on a thread of its own, as on desktops, that keeps the device held
+// until letGo().
+struct BusyWatcher {
+    std::atomic<bool> watching{false};
+    std::atomic<bool> released{false};
+    SDL_Thread* thread = nullptr;
+    BusyWatcher() {
+        deviceDouble.duringWatch = [this] {
+            watching = true;
+            while (!released)
+                SDL_Delay(1);
+        };
+        thread = SDL_CreateThread(
+            [](void*) {
+                watchSoundDevice();
+                return 0;
+            },
+            nullptr);
+    }
+    ~BusyWatcher() { letGo(); }
+    BusyWatcher(const BusyWatcher&) = delete;
+    BusyWatcher& operator=(const BusyWatcher&) = delete;
+    // True once the pass holds the device.
+    bool busy() {
+        while (thread != nullptr && !watching)
+            SDL_Delay(1);
+        return watching;
+    }
+    void letGo() {
+        released = true;
+        if (thread != nullptr)
+            SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+        deviceDouble.duringWatch = nullptr;
+    }
+};
+
 } // namespace
 
 TEST(SoundDeviceLoss, TheGamePlaysOnSilentlyAndItsSoundComesBack) {
@@ -159,8 +196,8 @@ TEST(SoundDeviceLoss, SdlQuitWhileAwayClosesTheLayer) {
     EXPECT_TRUE(deviceOpen());
 }
 
-// The watcher on a thread of its own, as on desktops, busy with the device while the game
-// calls: the game does not wait, plays are skipped, and the rest is made once it lets go.
+// The watcher busy with the device while the game calls: the game does not wait, and what
+// it asked is made once the watcher lets go.
 TEST(SoundDeviceLoss, CallsWhileTheWatcherHoldsTheDeviceWaitForIt) {
     ScratchDir scratch;
     const std::string tone = fixturePath("tone.mp3");
@@ -172,32 +209,35 @@ TEST(SoundDeviceLoss, CallsWhileTheWatcherHoldsTheDeviceWaitForIt) {
     ASSERT_NE(sample, nullptr);
     ASSERT_NE(stream, nullptr);
 
-    std::atomic<bool> watching{false};
-    std::atomic<bool> release{false};
-    deviceDouble.duringWatch = [&] {
-        watching = true;
-        while (!release)
-            SDL_Delay(1);
-    };
-    SDL_Thread* watcher = SDL_CreateThread(
-        [](void*) {
-            watchSoundDevice();
-            return 0;
-        },
-        nullptr);
-    ASSERT_NE(watcher, nullptr);
-    while (!watching)
-        SDL_Delay(1);
+    BusyWatcher watcher;
+    ASSERT_TRUE(watcher.busy());
     EXPECT_EQ(FSOUND_PlaySound(FSOUND_FREE, sample), -1) << "a play waited for the watcher";
-    FSOUND_Sample_Free(sample); // handed over: the watcher frees it
     EXPECT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), -1);
-    release = true;
-    SDL_WaitThread(watcher, nullptr);
-    deviceDouble.duringWatch = nullptr;
+    watcher.letGo();
 
     ASSERT_TRUE(device.waitFrames(sound.size() / StereoFrame + CaptureTailFrames));
     FSOUND_Stream_Close(stream);
+    FSOUND_Sample_Free(sample);
     Samples capture = device.finish();
+    // The sample and the stream, both started once the watcher let go: twice the sound.
     std::size_t start = copyStart(capture, sound);
-    EXPECT_TRUE(playsAt(capture, start, sound)) << "the stream's start was lost";
+    EXPECT_TRUE(playsAt(capture, start, scaled(sound, 2))) << "a play or the stream was lost";
+}
+
+TEST(SoundDeviceLoss, AFreeWhileTheWatcherHoldsTheDeviceWaitsForIt) {
+    ScratchDir scratch;
+    const std::string tone = fixturePath("tone.mp3");
+    DiskCapture device(scratch.path("capture.raw"));
+    ASSERT_TRUE(device.ready);
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, tone.c_str(), 0, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, sample), 0);
+
+    BusyWatcher watcher;
+    ASSERT_TRUE(watcher.busy());
+    FSOUND_Sample_Free(sample); // still playing: handed over, the watcher halts then frees it
+    watcher.letGo();
+    ASSERT_TRUE(device.waitFrames(CaptureTailFrames));
+    Samples capture = device.finish();
+    EXPECT_TRUE(silentBetween(capture, capture.size() - CaptureTailFrames, capture.size()));
 }

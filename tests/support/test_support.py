@@ -1,6 +1,7 @@
 """The helpers' own faults that the tests built on them would only show as hangs or as
 processes left behind: a child that ignores SIGTERM, a launcher's child that outlives it,
-a test killed while its children run, a deadline's message, an Xvfb that cannot start."""
+a test killed while its children run, a deadline's message, an Xvfb that cannot start, a
+sound server that does not come back on its socket or whose capture mismeasures."""
 
 import contextlib
 import os
@@ -10,7 +11,10 @@ import sys
 import time
 import unittest
 
+import numpy
+
 from support import processes
+from support.sound_server import SoundServer
 from support.waiting import wait_for
 from support.xdisplay import Xvfb
 
@@ -130,6 +134,89 @@ class Display(unittest.TestCase):
             Xvfb("not-a-screen").start()
         self.assertIn("Xvfb did not start: ", str(failure.exception))
         self.assertGreater(len(str(failure.exception)), len("Xvfb did not start: "))
+
+
+TONE_HZ = 440
+TONE_SECONDS = 0.5
+TONE_AMPLITUDE = 0.5  # of full scale: a sine of RMS 0.5 / sqrt(2)
+LEVEL_TOLERANCE = 0.02
+PLAY_SECONDS = 10  # for pacat to play half a second on a loaded machine
+
+
+def running_with(word):
+    """The pids of the running processes whose command line holds word."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as cmdline:
+                if word.encode() in cmdline.read() and not gone(int(pid)):
+                    found.append(int(pid))
+        except OSError:  # it ended meanwhile
+            pass
+    return found
+
+
+def tone_file(folder):
+    """Half a second of a 440 Hz sine in raw 16-bit stereo at 44100 Hz."""
+    times = numpy.arange(int(TONE_SECONDS * 44100)) / 44100.0
+    mono = numpy.round(TONE_AMPLITUDE * 32767 * numpy.sin(2 * numpy.pi * TONE_HZ * times))
+    path = os.path.join(folder, "tone.raw")
+    numpy.repeat(mono.astype("<i2"), 2).tofile(path)
+    return path
+
+
+class Sound(unittest.TestCase):
+    def play(self, server, path):
+        subprocess.run(["pacat", "--playback", "--raw", "--format=s16le", "--rate=44100",
+                        "--channels=2", path], env=server.environment(), check=True,
+                       timeout=PLAY_SECONDS)
+
+    def assert_hears_the_tone(self, server):
+        capture = server.capture
+        self.assertEqual(capture.levels(), (0.0, 0.0), "noise before anything plays")
+        self.play(server, tone_file(server.folder))
+        wait_for(lambda: capture.first_sound() is not None, PLAY_SECONDS,
+                 "the tone on the monitor")
+        start = capture.first_sound()
+        wait_for(lambda: capture.seconds() >= start + TONE_SECONDS, PLAY_SECONDS,
+                 "the whole tone on the monitor")
+        peak, rms = capture.levels(start, start + TONE_SECONDS)
+        self.assertAlmostEqual(peak, TONE_AMPLITUDE, delta=LEVEL_TOLERANCE)
+        self.assertAlmostEqual(rms, TONE_AMPLITUDE / 2 ** 0.5, delta=LEVEL_TOLERANCE)
+
+    def test_measures_what_plays_and_comes_back_on_its_socket(self):
+        with SoundServer() as server:
+            socket, env = server.socket, server.environment()
+            self.assertEqual(env["PULSE_SERVER"], "unix:" + socket)
+            self.assertTrue(env["XDG_RUNTIME_DIR"].startswith(server.folder + os.sep))
+            self.assert_hears_the_tone(server)
+            # Stopped politely, then killed as a crash would leave it: a socket file of a
+            # server that has gone must not keep the next one away.
+            for stop in (server.stop, lambda: os.kill(server.server.pid, signal.SIGKILL)):
+                with self.subTest(stop=stop):
+                    stop()
+                    self.assertIsNone(server.pactl("info"), "the server still answers")
+                    server.restart()
+                    self.assertEqual(server.socket, socket)
+                    self.assertIsNotNone(server.pactl("info"))
+                    self.assert_hears_the_tone(server)
+            folder, process = server.folder, server.server
+        self.assertFalse(os.path.exists(folder), "its folder outlived its with-block")
+        self.assertIsNotNone(process.returncode, "the server outlived its with-block")
+
+    def test_a_server_that_cannot_start_says_why_and_leaves_nothing(self):
+        # A second server on the socket of a running one: as a restart would meet it.
+        with SoundServer() as first:
+            second = SoundServer(socket=first.socket)
+            with self.assertRaises(AssertionError) as failure:
+                second.start()
+            self.assertIn("the sound server could not open %s" % first.socket,
+                          str(failure.exception))
+            self.assertEqual(running_with(second.token), [], "the failed server still runs")
+            folder = second.folder
+            second.close()
+            self.assertFalse(os.path.exists(folder))
+            self.assertIsNotNone(first.pactl("info"), "the first server was disturbed")
 
 
 if __name__ == "__main__":
