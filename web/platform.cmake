@@ -61,8 +61,10 @@ target_link_options(PkgConfig::GL INTERFACE -sLEGACY_GL_EMULATION=1 -sMIN_WEBGL_
 # (ASYNCIFY); the game sleeps through direct calls only, so calls through pointers need no
 # unwinding code (a third of the module). exit() runs the exit functions and tells the
 # page (EXIT_RUNTIME). The media come in data packages of their own, loaded by the page
-# (FORCE_FILESYSTEM). The page's clock (page_clock.js) stops while the page is hidden.
+# (FORCE_FILESYSTEM). The page's clock (page_clock.js) stops while the page is hidden; the
+# sound layer watches the page's audio context (audio_context.js).
 target_link_options(PkgConfig::SDL INTERFACE -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-  "SHELL:--js-library ${web_dir}/page_clock.js")
-set_property(TARGET PkgConfig::SDL APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/page_clock.js)
+  "SHELL:--js-library ${web_dir}/page_clock.js" "SHELL:--js-library ${web_dir}/audio_context.js")
+set_property(TARGET PkgConfig::SDL APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/page_clock.js
+  ${web_dir}/audio_context.js)

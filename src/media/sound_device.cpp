@@ -131,6 +131,9 @@ void letGo() {
     }
 }
 
+#if !defined(__EMSCRIPTEN__)
+// Called by the wrapped SDL_Quit below. A browser's SDL_Quit is emscripten's, which leaves
+// its audio open; the watch's timer ends with the page's runtime.
 void stopSoundDevice() {
     if (!device.started)
         return;
@@ -145,6 +148,7 @@ void stopSoundDevice() {
     device.started = false;
     letGo();
 }
+#endif
 
 } // namespace
 

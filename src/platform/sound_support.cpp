@@ -2,7 +2,9 @@
 // driver does when the server goes; the Windows drivers are built with the same change,
 // see tools/deps). sdl12-compat hides that behind SDL 1.2's interface: it keeps calling
 // the audio callback and reports the device as playing, so the state is read from the
-// SDL2 library underneath it, which marks a disconnected device stopped.
+// SDL2 library underneath it, which marks a disconnected device stopped. In a browser the
+// device is the page's audio context, which the browser may suspend or close: it is
+// watched by src/platform/web/audio_context.js.
 #include "platform/sound_support.h"
 
 #include "platform/sdl_runtime.h"
@@ -14,6 +16,16 @@
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#endif
+
+#if defined(__EMSCRIPTEN__)
+extern "C" {
+void zorvan_start_audio_watch(void (*pass)(), unsigned periodMs);
+void zorvan_stop_audio_watch();
+void zorvan_audio_context_opened();
+int zorvan_audio_context_lost();
+int zorvan_audio_context_may_reopen();
+}
 #endif
 
 namespace {
@@ -80,9 +92,8 @@ int runWatch(void*) {
 
 bool startAudioWatchThread(void (*pass)(), unsigned periodMs) {
 #if defined(__EMSCRIPTEN__)
-    (void)pass;
-    (void)periodMs;
-    return false;
+    zorvan_start_audio_watch(pass, periodMs);
+    return true;
 #else
     if (watch.thread != nullptr)
         return true;
@@ -95,6 +106,9 @@ bool startAudioWatchThread(void (*pass)(), unsigned periodMs) {
 }
 
 void stopAudioWatchThread() {
+#if defined(__EMSCRIPTEN__)
+    zorvan_stop_audio_watch(); // a pass never runs at the same time as the caller
+#endif
     if (watch.thread == nullptr)
         return;
     watch.stopping = true;
@@ -103,15 +117,20 @@ void stopAudioWatchThread() {
 }
 
 void noteAudioDeviceOpened() {
+#if defined(__EMSCRIPTEN__)
+    zorvan_audio_context_opened();
+#endif
 #if defined(__linux__)
     DeviceStatusCall status = sdl2DeviceStatus();
     openedSdl2Device = status != nullptr ? findPlayingSdl2Device(status) : 0;
 #endif
 }
 
+// In a browser: the context closed, or stopped from outside for a moment with the page
+// shown (a context that never ran waits for the player's first gesture).
 bool audioDeviceLost() {
 #if defined(__EMSCRIPTEN__)
-    return false;
+    return zorvan_audio_context_lost() != 0;
 #else
 #if defined(__linux__)
     if (openedSdl2Device != 0)
@@ -121,8 +140,14 @@ bool audioDeviceLost() {
 #endif
 }
 
+// In a browser: only with the page shown, and once the context may run (a closed one is
+// then replaced by the next open).
 bool audioDeviceMayReopen() {
+#if defined(__EMSCRIPTEN__)
+    return zorvan_audio_context_may_reopen() != 0;
+#else
     return true;
+#endif
 }
 
 // sdl12-compat's audio subsystem is SDL2's, whose initialisation and shutdown belong to

@@ -3,18 +3,13 @@
 // and opens it again once it can.
 #pragma once
 
-// Whether the sound layer watches the device from a thread of its own. A browser has one
-// thread: there the layer watches from the game's calls.
-#if defined(__EMSCRIPTEN__)
-const bool AudioWatchThread = false;
-#else
-const bool AudioWatchThread = true;
-#endif
-
-// Starts the watching thread, which calls pass every period milliseconds until it is
-// stopped; false where there are no threads.
+// Starts the watch, which calls pass every period milliseconds until it is stopped: a
+// thread of its own on desktops; in a browser, which has one thread, a timer of the page
+// that runs between two of the game's frames (src/platform/web/audio_context.js), and
+// also as soon as the page's audio context may have come back. False when it could not
+// start.
 bool startAudioWatchThread(void (*pass)(), unsigned periodMs);
-// Stops the thread and waits for its pass in progress to end.
+// Stops the watch and waits for its pass in progress to end.
 void stopAudioWatchThread();
 
 // Called right after the device opened (Mix_OpenAudio succeeded), on the thread that

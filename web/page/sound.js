@@ -1,10 +1,12 @@
 // Browsers start sound only after a gesture on the page (a tap, a click, a key): each
 // gesture resumes emscripten's audio context until it runs. While the page is hidden the
 // contexts that were running are suspended, and resumed when it is shown again, so the
-// music waits with the paused game.
+// music waits with the paused game; a context made or running while the page is hidden
+// (a resume asked for just before it went) is suspended too. A context the browser closes
+// is let go: the game opens a new one (src/platform/web/audio_context.js).
 
 var audioContexts = [];
-var suspendedWhileHidden = [];
+var suspendedWhileHidden = []; // until each runs again with the page shown
 
 function watchAudioContexts() {
   ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
@@ -13,7 +15,9 @@ function watchAudioContexts() {
     var Watched = function (options) {
       var context = new Original(options);
       audioContexts.push(context);
-      context.addEventListener('statechange', showNotice);
+      context.addEventListener('statechange', function () { audioContextChanged(context); });
+      if (pageHidden()) suspendWhileHidden(context);
+      showNotice();
       return context;
     };
     Watched.prototype = Original.prototype;
@@ -26,27 +30,60 @@ function watchAudioContexts() {
   });
 }
 
+function pageHidden() {
+  return document.visibilityState === 'hidden';
+}
+
+function withoutContext(list, context) {
+  return list.filter(function (other) { return other !== context; });
+}
+
+function audioContextChanged(context) {
+  if (context.state === 'closed') {
+    audioContexts = withoutContext(audioContexts, context);
+    suspendedWhileHidden = withoutContext(suspendedWhileHidden, context);
+  } else if (context.state === 'running' && pageHidden()) {
+    suspendWhileHidden(context);
+  } else if (context.state === 'running') {
+    suspendedWhileHidden = withoutContext(suspendedWhileHidden, context);
+  }
+  showNotice();
+}
+
 function soundRunning() {
   return audioContexts.some(function (context) { return context.state === 'running'; });
 }
 
+// A browser refuses a resume it does not allow yet (no gesture so far, an interruption
+// not over) and a suspend of a context it has closed: neither is the page's error.
+function askContext(context, change) {
+  var asked = context[change]();
+  if (asked && asked.catch) asked.catch(function () {});
+}
+
 function resumeSound() {
-  if (document.visibilityState === 'hidden') return;
+  if (pageHidden()) return;
   audioContexts.forEach(function (context) {
-    if (context.state === 'suspended') context.resume();
+    if (context.state === 'suspended') askContext(context, 'resume');
   });
+}
+
+function suspendWhileHidden(context) {
+  if (suspendedWhileHidden.indexOf(context) < 0) suspendedWhileHidden.push(context);
+  askContext(context, 'suspend');
 }
 
 function suspendSoundWhileHidden(hidden) {
   if (hidden) {
-    suspendedWhileHidden = audioContexts.filter(function (context) {
-      return context.state === 'running';
+    // Those shown again a moment ago may still be on their way back: suspended again too.
+    audioContexts.forEach(function (context) {
+      if (context.state === 'running' || suspendedWhileHidden.indexOf(context) >= 0) {
+        suspendWhileHidden(context);
+      }
     });
-    suspendedWhileHidden.forEach(function (context) { context.suspend(); });
   } else {
     suspendedWhileHidden.forEach(function (context) {
-      if (context.state === 'suspended') context.resume();
+      if (context.state === 'suspended') askContext(context, 'resume');
     });
-    suspendedWhileHidden = [];
   }
 }
