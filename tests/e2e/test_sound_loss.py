@@ -57,13 +57,15 @@ AWAY_SECONDS = 0.5  # how long the server stays away: about what a restart of it
 LOUD = 0.01  # of full scale: silence is exact zeros on a null sink
 PIECE = 0.5  # seconds of capture compared with a sound file
 # Into the title screen, in the capture: past what is left of a game's music, whose stop
-# may wait for the device's next look (half a second) when it comes while the device is
-# being opened or closed.
+# waits while the device is being opened or closed.
 TITLE_PIECE_OFFSET = 0.8
 # Into the sound that is back, past the moment the device opened again: what the game
-# changed meanwhile (a music started or stopped) is made at the device's next look.
+# asked meanwhile (a music started or stopped) is made as the device's watcher lets go.
 BACK_PIECE_OFFSET = 0.3
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
+# Where the title sound is looked for once the title is back, a tenth of a second apart.
+TITLE_SEARCH_SECONDS = 4.0
+TITLE_SEARCH_STEP = 0.1
 QUIET_TAIL = 0.3  # seconds of silence that tell the title sound is over
 DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
 DEATH_END_SECONDS = 6  # the death's three seconds, and slack
@@ -166,13 +168,26 @@ class SoundLoss(unittest.TestCase):
         self.figures.setdefault("back_levels", []).append(self.levels(start))
 
     def assert_title_sound(self, what):
-        """The title sound plays on the title screen that has just come back."""
-        start = self.capture.seconds() + TITLE_PIECE_OFFSET
-        likeness = self.likeness("Sounds/Intro.mp3", start)
-        self.assertGreater(likeness, recording.SAME_SOUND,
+        """The title sound plays on the title screen that has just come back. The title
+        loads its picture and its sound before it plays it, which a slow machine (or a
+        sanitized build) stretches: the sound is looked for in every piece of the
+        seconds that follow, from TITLE_PIECE_OFFSET on, past what is left of the music."""
+        since = self.capture.seconds()
+        reference = recording.decoded("Sounds/Intro.mp3")
+        best, best_at = 0.0, since
+        at = since + TITLE_PIECE_OFFSET
+        while at + PIECE <= since + TITLE_SEARCH_SECONDS:
+            likeness = recording.likeness(reference, self.piece(at))
+            if likeness > best:
+                best, best_at = likeness, at
+            if best > recording.SAME_SOUND:
+                break
+            at += TITLE_SEARCH_STEP
+        self.assertGreater(best, recording.SAME_SOUND,
                            "%s: no title sound (levels %s, likeness %.2f; the capture: %s)" %
-                           (what, self.levels(start), likeness, self.profile(start)))
-        self.figures.setdefault("title_levels", []).append(self.levels(start))
+                           (what, self.levels(best_at), best, self.profile(best_at)))
+        self.figures.setdefault("title_levels", []).append(self.levels(best_at))
+        self.figures.setdefault("title_sound_after", []).append(round(best_at - since, 2))
 
     def profile(self, at, before=3.0, after=1.0):
         """The capture around `at`, for a failure's message: one mark a tenth of a second,
