@@ -12,6 +12,8 @@ import unittest
 import numpy
 from PIL import Image
 
+from browser import Browser
+from static_host import StaticHost
 from support.screenshots import mean_difference
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -121,3 +123,22 @@ def restamp(folder):
     return subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "web/stamp_build.py"),
                            os.path.join(ROOT, "web/index.html"), os.path.join(ROOT, "web/sw.js"),
                            folder], check=True, capture_output=True, text=True).stdout.strip()
+
+
+class PageTestCase(unittest.TestCase):
+    """A test class on the built page, served by a static host of its own to a Chromium of
+    its own, which runs `probe` (a script, or None) in every document before the page's."""
+    probe = None
+
+    @classmethod
+    def setUpClass(cls):
+        require_built_page()
+        cls.host = StaticHost(PAGE)
+        cls.browser = Browser()
+        if cls.probe is not None:
+            cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=cls.probe)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.host.close()

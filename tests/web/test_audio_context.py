@@ -13,9 +13,7 @@ import unittest
 
 import numpy
 
-from browser import Browser
-from page_helpers import CAPTION, MEDIAS, PAGE, STRETCH_IN_SECONDS, open_title, require_built_page
-from static_host import StaticHost
+from page_helpers import CAPTION, MEDIAS, STRETCH_IN_SECONDS, PageTestCase, open_title
 
 GAME_START_SECONDS = 0.2  # into a game: its first ball is far from the fighter
 # How long the context stays away; the game must play on meanwhile. The first ball
@@ -163,18 +161,8 @@ window.__sound = {contexts: [], made: [], peaks: [], frames: [], gameStarts: [],
 """
 
 
-class AudioContextTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        require_built_page()
-        cls.host = StaticHost(PAGE)
-        cls.browser = Browser()
-        cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.host.close()
+class AudioContextTest(PageTestCase):
+    probe = PROBE
 
     def now(self):
         return self.browser.evaluate("performance.now()")

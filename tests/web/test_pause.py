@@ -13,10 +13,8 @@ import unittest
 import numpy
 from PIL import Image
 
-from browser import Browser
-from page_helpers import (CAPTION, FIGHTER, HOLD_SECONDS, PAGE, STRETCH_IN_SECONDS,
-                          fighter_lies_dead, medias_picture, open_title, require_built_page)
-from static_host import StaticHost
+from page_helpers import (CAPTION, FIGHTER, HOLD_SECONDS, STRETCH_IN_SECONDS, PageTestCase,
+                          fighter_lies_dead, medias_picture, open_title)
 
 HIDDEN_SECONDS = 6
 # The test reads the clock before the page's own listeners have run, the clock's among
@@ -118,18 +116,8 @@ def ball_centre(frame):
     return float(xs.mean()), float(ys.mean())
 
 
-class PauseTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        require_built_page()
-        cls.host = StaticHost(PAGE)
-        cls.browser = Browser()
-        cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.host.close()
+class PauseTest(PageTestCase):
+    probe = PROBE
 
     def frame(self, which):
         data = self.browser.evaluate("window.__frameAsPng(window.__frames.%s)" % which)

@@ -7,10 +7,8 @@ fighter's pose is read from screenshots. Run by tests/web/run.sh."""
 import time
 import unittest
 
-from browser import Browser
-from page_helpers import (CAPTION, PAGE, STRETCH_IN_SECONDS, fighter_lies_dead, open_title,
-                          require_built_page, shown_pose, shows_title_picture)
-from static_host import StaticHost
+from page_helpers import (CAPTION, STRETCH_IN_SECONDS, PageTestCase, fighter_lies_dead,
+                          open_title, shown_pose, shows_title_picture)
 from support.waiting import wait_for
 
 PHONE = (390, 844, 3)
@@ -50,19 +48,13 @@ class Lost(Exception):
     """The game ended before the test had seen what it waited for."""
 
 
-class TouchTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        require_built_page()
-        cls.host = StaticHost(PAGE)
-        cls.browser = Browser()
-        cls.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
-        cls.browser.emulate(*PHONE, touch=True)
+class TouchTest(PageTestCase):
+    probe = PROBE
 
     @classmethod
-    def tearDownClass(cls):
-        cls.browser.close()
-        cls.host.close()
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.browser.emulate(*PHONE, touch=True)
 
     # A finger on a control or the picture, found by its name.
     def finger_on(self, finger, label, fingers):
