@@ -52,6 +52,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (SDL_Init(0) != 0 || !FSOUND_Init(44100, 16, 0))
         std::abort();
     Mix_SetPostMix(countMix, nullptr);
+    // libFuzzer ends with exit(): the device's threads (the audio thread, the layer's
+    // watcher) must be stopped before the static objects they read are destroyed, as the
+    // game does with SDL_Quit.
+    std::atexit(SDL_Quit);
     return 0;
 }
 
