@@ -25,7 +25,6 @@ const std::size_t DecodeSlackBytes = 16384;
 // What a stream decodes at open to prove it is audio: any real file gives some of it.
 const std::size_t ProbeBytes = 4608;
 
-const int StereoChannels = 2;
 // A play handed to the watcher is dropped past this: a hit heard late is worse than none.
 const Uint32 LatePlayMs = 250;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-const int StereoChannels = 2;
 // 1024 frames is 23 ms at 44.1 kHz: short enough for a parry to sound on the hit.
 const int MixerBufferFrames = 1024;
 // A stopped sound server is seen, and a returned one heard, within half a second. A failed

@@ -5,8 +5,6 @@
 
 namespace {
 
-const int StereoChannels = 2;
-
 // mpg123 writes native-endian samples only; these are the SDL formats it can match.
 struct EncodingMatch {
     Uint16 sdlFormat;

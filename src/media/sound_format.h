@@ -4,6 +4,9 @@
 #pragma once
 #include <SDL.h>
 
+// The device is asked for stereo; a mono one would do too.
+const int StereoChannels = 2;
+
 struct OutputFormat {
     long rate = 0;
     int channels = 0;
