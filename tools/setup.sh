@@ -45,5 +45,9 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q || echo "apt-get update failed; trying the install anyway" >&2
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install (a fresh system's unattended upgrades, a second build) may hold apt's
+# lock for a while: wait for it rather than fail.
+wait_for_lock=(-o DPkg::Lock::Timeout=900)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -q ||
+    echo "apt-get update failed; trying the install anyway" >&2
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
