@@ -9,6 +9,7 @@ import tempfile
 import time
 
 import settings
+from frames import FrameCounter
 from support import processes, screenshots
 from support.program import Program
 from support.waiting import wait_for
@@ -40,6 +41,7 @@ class Game:
         self.folder = None
         self.display = None
         self.program = None  # the game's process, its window and its output
+        self.frames = None  # the FrameCounter of its window, once the window is up
 
     def __enter__(self):
         try:
@@ -93,6 +95,9 @@ class Game:
                     out.write(content)
 
     def stop(self):
+        if self.frames is not None:
+            self.frames.__exit__(None, None, None)
+            self.frames = None
         if self.program is not None:
             self.program.stop()  # SIGKILL: what a test leaves running is not its subject
         if self.watcher is not None:
@@ -125,8 +130,12 @@ class Game:
         return self.program.wait_exit(timeout)
 
     def wait_window(self, timeout=START_SECONDS):
-        """The game's window, once it is on the screen at its size."""
-        return self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
+        """The game's window, once it is on the screen at its size; its frames are counted
+        from then on (self.frames)."""
+        window = self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
+        if self.frames is None:
+            self.frames = FrameCounter(self.display, window).__enter__()
+        return window
 
     def caption(self):
         return self.program.caption()
@@ -173,10 +182,12 @@ class Game:
         """The game's window as the player sees it, an RGB picture of 640 by 480."""
         return screenshots.grab(self.display, self.program.box)
 
-    def wait_screen(self, shows, timeout, what):
+    def wait_screen(self, shows, timeout, what, frames=None):
         """Takes screenshots until shows(screenshot) is true: balls fly over everything,
-        so one frame may hide what the next one shows. On failure the last screenshot is
-        kept, and its path given in the message."""
+        so one frame may hide what the next one shows. Gives up after timeout seconds,
+        and, with frames, only once the game has shown that many frames as well (for what
+        the game does in so many frames, however slowly a busy machine lets them come). On
+        failure the last screenshot is kept, and its path given in the message."""
         last = []
 
         def check():
@@ -187,7 +198,30 @@ class Game:
         def failed():
             kept = screenshots.keep(last[0], prefix="zorvan-e2e-failed-")
             return "%s (last screenshot: %s)" % (what, kept)
-        wait_for(check, timeout, failed)
+        if frames is None:
+            wait_for(check, timeout, failed)
+        else:
+            self.wait_frames(check, frames, timeout, failed)
+
+    def wait_frames(self, condition, frames, seconds, what):
+        """Calls condition() until it returns something true and returns that, giving up
+        once the game has shown `frames` frames and `seconds` have passed (see
+        FrameCounter.wait), or once it has ended."""
+        return self.frames.wait(condition, frames, seconds, what, self.fail_if_exited)
+
+    def wait_exit_in_frames(self, frames, seconds, what):
+        """The exit status, once the game has ended, within `frames` frames or `seconds`
+        from now, whichever is later."""
+        self.frames.wait(lambda: not self.alive(), frames, seconds, what)
+        return self.wait_exit()
+
+    def watch_frames(self, seconds, what):
+        """(frames shown, longest gap in seconds) over the next `seconds`."""
+        return self.frames.watch(seconds, self.fail_if_exited, what)
+
+    def frames_between(self, start, end):
+        """(frames shown, longest gap in seconds) from start to end (time.monotonic())."""
+        return self.frames.between(start, end)
 
 
 def fps_and_score(caption):

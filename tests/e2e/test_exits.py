@@ -6,7 +6,7 @@ import re
 import unittest
 
 from game import MISSING, Game
-from playing import let_the_ball_through
+from playing import CROSSING_FRAMES, CROSSING_SECONDS, let_the_ball_through
 from support.waiting import wait_for
 
 # Not a picture nor a sound: no decoder can make anything of it.
@@ -36,8 +36,6 @@ DEATH_FILES = [
 ]
 DAMAGES = {"missing": MISSING, "garbage": GARBAGE}
 
-# Long enough for a ball to cross to the fighter and for the death to begin.
-DEATH_SECONDS = 15
 NO_SUCH_DRIVER = "zorvan-no-such-driver"
 WATCH_SECONDS = 5  # for watch_windows to report what the server told it
 
@@ -97,7 +95,9 @@ class DeathPicture(MediaExits):
                 game.start_game()
                 self.assertEqual(game.stderr_lines(), [])
                 let_the_ball_through(game)
-                self.assertEqual(game.wait_exit(DEATH_SECONDS), status, game.stderr_lines())
+                status_at_death = game.wait_exit_in_frames(
+                    CROSSING_FRAMES, CROSSING_SECONDS, "the first death")
+                self.assertEqual(status_at_death, status, game.stderr_lines())
                 self.assertEqual(game.stderr_lines(), [line])
 
 
