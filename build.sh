@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
 #   ./build.sh run       set up, build and play
-#   ./build.sh check     set up, build, check the code's format and run the plain suite:
-#                        the quick loop between two edits
+#   ./build.sh check     set up, build, check the code's format and run the plain suite
+#                        but its long cases: the quick loop between two edits
 #   ./build.sh test      set up, build and run every test (no display or sound card needed):
 #                        the plain build, a sanitizer build, then the passes listed below
 #   ./build.sh bench     set up, build and run the benchmark
@@ -26,9 +26,12 @@ build_linux() {
 # A virtual display and a silent audio driver, so that CI needs neither. -noreset: a
 # server that resets when its last client leaves drops a client connecting meanwhile,
 # and the tests come and go on this display in parallel.
+# ctest options may follow the build folder.
 run_suite() {
+    local dir=$1
+    shift
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-        ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+        ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" ${ZORVAN_CTEST_ARGS:-}
 }
 
 # Our C and C++ sources as .clang-format lays them out; lists the files that differ.
@@ -63,7 +66,9 @@ build)
 check)
     build_linux
     check_format
-    run_suite "$build_dir"
+    # The long cases (label "long": a session of many games, the sound server stopped and
+    # started ten times) are the test command's.
+    run_suite "$build_dir" -LE long
     ;;
 run)
     build_linux

@@ -9,8 +9,8 @@ import tempfile
 import time
 
 import settings
-from frames import FrameCounter
 from support import processes, screenshots
+from support.frames import FrameCounter
 from support.program import Program
 from support.waiting import wait_for
 from support.xdisplay import Xvfb
@@ -134,7 +134,8 @@ class Game:
         from then on (self.frames)."""
         window = self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
         if self.frames is None:
-            self.frames = FrameCounter(self.display, window).__enter__()
+            self.frames = FrameCounter(self.display, window,
+                                       settings.helper("count_frames")).__enter__()
         return window
 
     def caption(self):

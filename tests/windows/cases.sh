@@ -162,7 +162,7 @@ case_pictures() {
 sound_loss_case() {
     PYTHONPATH=$source_root/tests PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 \
         "$source_root/tests/windows/sound_loss_test.py" --case-dir "$case_dir" --zip "$zip" \
-        --template "$template_prefix" "$@"
+        --template "$template_prefix" --count-frames "$count_frames" "$@"
 }
 case_sound_loss() { sound_loss_case; }
 case_sound_loss_waveout() { sound_loss_case --audio-driver waveout; }

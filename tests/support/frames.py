@@ -1,15 +1,14 @@
-"""The frames a game's window shows, counted as the X server reports them drawn
-(count_frames): whether frames keep coming is told from the frames themselves, whatever
-they show (a still scene, a dead fighter lying alone), and what the game does in so many
-frames (a ball's crossing) is waited for in frames, which a busy machine makes slower but
-not fewer."""
+"""The frames a program's window shows, counted as the X server reports them drawn (by
+count_frames, built beside the end-to-end tests from tests/e2e/count_frames.cpp): whether
+frames keep coming is told from the frames themselves, whatever they show (a still scene,
+a dead fighter lying alone), and what a game does in so many frames (a ball's crossing) is
+waited for in frames, which a busy machine makes slower but not fewer."""
 
 import os
 import subprocess
 import tempfile
 import time
 
-import settings
 from support import processes
 from support.waiting import POLL_SECONDS, wait_for
 
@@ -24,11 +23,13 @@ NS = 1e9
 
 class FrameCounter:
     """Context manager: counts the frames of a window of display (an xdisplay.Xvfb) from
-    the moment it is entered. `name` is what failures call what it counts."""
+    the moment it is entered, with the count_frames program at `helper`. `name` is what
+    failures call the program that draws them."""
 
-    def __init__(self, display, window, name="the game"):
+    def __init__(self, display, window, helper, name="the game"):
         self.display = display
         self.window = window
+        self.helper = helper
         self.name = name
         self.process = None
         self.frames = []  # the time of each frame, as time.monotonic() reads
@@ -39,7 +40,7 @@ class FrameCounter:
     def __enter__(self):
         with open(self.path, "wb") as out:
             self.process = subprocess.Popen(
-                [settings.helper("count_frames"), str(self.window)],
+                [self.helper, str(self.window)],
                 env=self.display.environment(), stdin=subprocess.DEVNULL, stdout=out,
                 stderr=subprocess.PIPE, preexec_fn=processes.dies_with_parent)
         try:
