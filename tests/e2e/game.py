@@ -216,9 +216,13 @@ class Game:
         self.frames.wait(lambda: not self.alive(), frames, seconds, what)
         return self.wait_exit()
 
-    def watch_frames(self, seconds, what):
-        """(frames shown, longest gap in seconds) over the next `seconds`."""
-        return self.frames.watch(seconds, self.fail_if_exited, what)
+    def watch_frames(self, seconds, what, playing=False):
+        """(frames shown, longest gap in seconds) over the next `seconds`; with playing,
+        only for as long as a game (or its death) goes on: the title screen that follows
+        loads its picture and its sound before it shows a frame."""
+        return self.frames.watch(seconds, self.fail_if_exited, what,
+                                 (lambda: self.caption_if(GAME_CAPTION.match)) if playing
+                                 else None)
 
     def frames_between(self, start, end):
         """(frames shown, longest gap in seconds) from start to end (time.monotonic())."""

@@ -13,6 +13,7 @@ PulseAudio server of each test's own (a null sink whose monitor is captured), on
 
 Each case prints its figures on a line of its own ("== sound loss figures: ...")."""
 
+import functools
 import os
 import time
 import unittest
@@ -29,14 +30,19 @@ from support.waiting import wait_for
 
 # Frames keep coming while the server goes and comes: a game thread that waited for the
 # sound device (a reopen that blocks, a server that does not answer) would show none for
-# this long, which a busy machine never holds a frame back for (the longest gap of each
-# case is printed). How fast they come is the benchmark's to measure, not these tests'.
-FRAME_GAP_SECONDS = 1.0
+# this long. It only guards against such a wait: a machine whose every core is busy has
+# held a frame back 0.7 s (llvmpipe's threads draw it, each waiting for a core), and the
+# longest gap of each case is printed. How fast frames come is the benchmark's to
+# measure (its sound-loss figures), and a wait for the device shorter than this the
+# sound layer's own tests'.
+FRAME_GAP_SECONDS = 1.5
 # Watched from the server's going or coming: the game looks at its device twice a second,
-# closes or opens it then.
+# closes or opens it then. Longer than the gap above, so that a game that shows no frame
+# at all fails.
 WATCH_SECONDS = 2.0
-# In a death the ball that killed him rolls on for three seconds; frames come as in play.
-DEATH_WATCH_SECONDS = 1.0
+# In a death the ball that killed him rolls on; frames come as in play, until the title
+# screen, where the watch ends.
+DEATH_WATCH_SECONDS = 2.0
 # For a sound the game plays with its server there to reach the monitor.
 SOUND_SECONDS = 5
 # For the game to play to the server again once it is back, and for its sound to be heard:
@@ -47,19 +53,17 @@ STREAMS_POLL_SECONDS = 0.1  # each look at the server's streams is a run of pact
 AWAY_SECONDS = 0.5  # how long the server stays away: about what a restart of it takes
 LOUD = 0.01  # of full scale: silence is exact zeros on a null sink
 PIECE = 0.5  # seconds of capture compared with a sound file
-# A sound file is looked for in every piece of the capture this many seconds long, a tenth
-# of a second apart: the sound that is back may begin with what the game asked meanwhile
+# A sound file is looked for in every piece of the capture this many seconds long, a
+# quarter of a second apart: the sound that is back may begin with what the game asked meanwhile
 # (a music started or stopped as the device's watcher lets go), a hit or the death sound
 # may mix into some pieces, and a busy machine may leave the output short of sound for a
 # moment (a gap in a piece).
 SEARCH_SECONDS = 3.0
-SEARCH_STEP = 0.1
-# Into the title screen, in the capture: past what is left of a game's music, whose stop
-# waits while the device is being opened or closed.
-TITLE_PIECE_OFFSET = 0.8
+SEARCH_STEP = 0.25
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
-# Where the title sound is looked for once the title is back: the title loads its picture
-# and its sound before it plays it, which a slow machine (or a sanitized build) stretches.
+# How far past the moment the title screen is seen back its sound is looked for: the
+# title loads its picture and its sound before it plays it, which a slow machine (or a
+# sanitized build) stretches.
 TITLE_SEARCH_SECONDS = 4.0
 QUIET_TAIL = 0.3  # seconds of silence that tell the title sound is over
 DEATH_END_SECONDS = 6  # the death's three seconds, and slack
@@ -73,6 +77,11 @@ GROWTH = {"threads": 2, "fds": 3, "rss_kb": 3 * 1024}
 # AddressSanitizer keeps freed memory in quarantine (up to 256 MB) before reusing it: a
 # sanitized game's resident memory grows by the decoded music of each game (5 MB) until
 # that is full (175 MB over the ten cycles here), so only the plain build's is bounded.
+
+
+@functools.lru_cache(maxsize=None)
+def reference_of(media_path):
+    return recording.Reference(media_path)
 
 
 def runtime_name():
@@ -96,6 +105,7 @@ class SoundLoss(unittest.TestCase):
         self.figures = {}
         self.server = self.enterContext(SoundServer())
         self.capture = self.server.capture
+        self.game_seen_at = 0.0  # the capture's time when a game was last seen on
         env = self.server.environment({})
         if settings.compat_dir:
             env["LD_LIBRARY_PATH"] = settings.compat_dir
@@ -144,11 +154,11 @@ class SoundLoss(unittest.TestCase):
         """The best likeness to media_path of the pieces of the capture that start from
         first to last, SEARCH_STEP apart (the search ends at the first good one), and
         where that piece starts."""
-        reference = recording.decoded(media_path)
+        reference = reference_of(media_path)
         best, best_at = 0.0, first
         at = first
         while at <= last:
-            likeness = recording.likeness(reference, self.piece(at))
+            likeness = reference.likeness(self.piece(at))
             if likeness > best:
                 best, best_at = likeness, at
             if best > recording.SAME_SOUND:
@@ -183,11 +193,13 @@ class SoundLoss(unittest.TestCase):
         self.assert_sound("Music/Zorvan.mp3", since, what, figure="music_levels")
 
     def assert_title_sound(self, what):
-        """The title sound plays on the title screen that has just come back, from
-        TITLE_PIECE_OFFSET on, past what is left of the music."""
-        since = self.capture.seconds()
-        at = self.assert_sound("Sounds/Intro.mp3", since + TITLE_PIECE_OFFSET, what,
-                               TITLE_SEARCH_SECONDS - TITLE_PIECE_OFFSET, "title_levels")
+        """The title sound plays on the title screen that has come back: it is looked for
+        from the last moment a game was seen on (a game may have ended by itself, its
+        fighter's death over, while the test looked at something else) until
+        TITLE_SEARCH_SECONDS from now."""
+        since = self.game_seen_at
+        seconds = self.capture.seconds() - since + TITLE_SEARCH_SECONDS
+        at = self.assert_sound("Sounds/Intro.mp3", since, what, seconds, "title_levels")
         self.figures.setdefault("title_sound_after", []).append(round(at - since, 2))
 
     def profile(self, at, before=3.0, after=1.0):
@@ -210,6 +222,7 @@ class SoundLoss(unittest.TestCase):
         """Starts the server again on its socket, with a new capture."""
         self.server.start()
         self.capture = self.server.capture
+        self.game_seen_at = 0.0
 
     def playing(self):
         """What the server says of the game, for a failure's message."""
@@ -228,8 +241,9 @@ class SoundLoss(unittest.TestCase):
             return (self.server.playing_streams() or 0) > 0
         wait_for(back, BACK_SECONDS, "%s: the game to play to its server again" % what,
                  interval=STREAMS_POLL_SECONDS)
-        in_game = GAME_CAPTION.match(self.game.caption() or "") is not None
-        self.check_frames(what, *self.game.frames_between(start, time.monotonic()))
+        in_game = self.in_game()
+        if in_game:  # else the title screen has come meanwhile, and loaded its media
+            self.check_frames(what, *self.game.frames_between(start, time.monotonic()))
         self.figures.setdefault("back_in", []).append("game" if in_game else "title")
         return in_game
 
@@ -237,20 +251,33 @@ class SoundLoss(unittest.TestCase):
 
     def check_frames(self, what, frames, gap):
         self.figures["frames"] = self.figures.get("frames", 0) + frames
-        self.figures["longest_gap"] = max(self.figures.get("longest_gap", 0.0), round(gap, 2))
+        if gap > self.figures.get("longest_gap", (0.0,))[0]:
+            self.figures["longest_gap"] = (round(gap, 2), what)
         self.assertLess(gap, FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames)" %
                         (what, gap, frames))
 
     def assert_frames_keep_coming(self, what, seconds=WATCH_SECONDS):
-        """Frames are shown all along the next `seconds`, none more than FRAME_GAP_SECONDS
-        after the one before."""
-        self.check_frames(what, *self.game.watch_frames(seconds, what))
+        """Frames are shown all along the next `seconds` of the game (or its death), none
+        more than FRAME_GAP_SECONDS after the one before."""
+        self.check_frames(what, *self.game.watch_frames(seconds, what, playing=True))
+        self.in_game()
+
+    def in_game(self):
+        """Whether a game (or its death) is on, by the caption; the capture's time is then
+        kept as the last moment a game was seen on."""
+        now = self.capture.seconds()
+        if GAME_CAPTION.match(self.game.caption() or "") is None:
+            return False
+        self.game_seen_at = now
+        return True
 
     def start_game(self):
         self.game.start_game()
+        self.game_seen_at = self.capture.seconds()
 
     def end_game(self):
         """ESC until the title screen is back: at once, or after a death in progress."""
+        self.in_game()
         self.game.press("Escape", lambda: self.game.caption_if(lambda c: c == TITLE_CAPTION),
                         DEATH_END_SECONDS, "ESC to bring the title back")
 

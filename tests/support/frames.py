@@ -93,16 +93,25 @@ class FrameCounter:
         marks = [start] + shown + [end]
         return len(shown), max(later - earlier for earlier, later in zip(marks, marks[1:]))
 
-    def watch(self, seconds, fail_if_exited, what):
+    def watch(self, seconds, fail_if_exited, what, while_=None):
         """Counts frames for `seconds` from now, calling fail_if_exited(what) as it waits;
         returns (frames, longest gap in seconds). The gaps run from the start of the watch
-        to its end, so that a window that shows nothing at all has one gap of `seconds`."""
+        to its end, so that a window that shows nothing at all has one gap of `seconds`.
+        With while_, a condition looked at all along (the program still in the phase
+        watched), the watch ends at the last look at which it held."""
         start = time.monotonic()
         end = start + seconds
+        held = start  # the last look at which while_ held
         while time.monotonic() < end:
             fail_if_exited(what)
+            looked = time.monotonic()
+            if while_ is not None:
+                if not while_():
+                    end = held
+                    break
+                held = looked
             time.sleep(min(POLL_SECONDS * 5, max(0.0, end - time.monotonic())))
-        return self.between(start, end)
+        return self.between(start, min(end, time.monotonic()))
 
     def wait(self, condition, frames, seconds, what, fail_if_exited=None):
         """Calls condition() until it returns something true, and returns that. Gives up,

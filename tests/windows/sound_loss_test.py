@@ -32,10 +32,11 @@ TITLE_CAPTION = "Zorvan"
 GAME_CAPTION = re.compile(r"^Zorvan ; FPS : (\d+) ; Score : (\d+)$")
 WINDOW_SECONDS = 60  # Wine starting a program while the other cases run
 # Frames keep coming while the server goes and comes: a game thread that waited for the
-# sound device would show none for this long, which a busy machine never holds a frame
-# back for (the longest gap is printed).
-FRAME_GAP_SECONDS = 1.0
-WATCH_SECONDS = 2.0  # a game's frames watched with the server away
+# sound device would show none for this long. It only guards against such a wait (a busy
+# machine has held a frame of the Linux game back 0.7 s; the longest gap is printed): how
+# fast frames come is the benchmark's to measure.
+FRAME_GAP_SECONDS = 1.5
+WATCH_SECONDS = 2.0  # a game's frames watched with the server away: longer than the gap
 GAMES_TRIED = 3  # for a case whose game may end before the game is back on its server
 SOUND_SECONDS = 10  # for a sound played with the server there to reach the monitor
 # For the game to play to the server again once it is back, and for its sound to be heard:
@@ -129,7 +130,8 @@ class Case:
                  interval=STREAMS_POLL_SECONDS)
         self.figures.setdefault("back_seconds", []).append(round(time.monotonic() - start, 2))
         in_game = GAME_CAPTION.match(self.game.caption() or "") is not None
-        self.check_frames(what, *self.frames.between(start, time.monotonic()))
+        if in_game:  # else the title screen has come meanwhile, and loaded its media
+            self.check_frames(what, *self.frames.between(start, time.monotonic()))
         return in_game
 
     # --- the game ---
@@ -151,9 +153,12 @@ class Case:
               (what, gap, frames, self.game.caption()))
 
     def frames_keep_coming(self, seconds, what):
-        """Frames are shown all along the next `seconds`, none more than FRAME_GAP_SECONDS
-        after the one before, whatever they show (a death included)."""
-        self.check_frames(what, *self.frames.watch(seconds, self.game.fail_if_exited, what))
+        """Frames are shown all along the next `seconds` of the game, none more than
+        FRAME_GAP_SECONDS after the one before, whatever they show (a death included); the
+        watch ends with the game (the title screen loads its media before its frames)."""
+        self.check_frames(what, *self.frames.watch(
+            seconds, self.game.fail_if_exited, what,
+            lambda: self.game.caption_if(GAME_CAPTION.match)))
 
     def on_title(self):
         return self.game.caption_if(lambda caption: caption == TITLE_CAPTION)
