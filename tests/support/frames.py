@@ -59,11 +59,14 @@ class FrameCounter:
             os.remove(self.path)
 
     def _ready(self):
+        """Listening, or done: the window has gone already (the program ended)."""
+        with open(self.path, "rb") as out:
+            if out.readline() in (b"ready\n", b"gone\n"):
+                return True
         if self.process.poll() is not None:
             raise AssertionError("count_frames ended with status %s: %s" %
                                  (self.process.returncode, self.process.stderr.read()))
-        with open(self.path, "rb") as out:
-            return out.readline() == b"ready\n"
+        return False
 
     def times(self):
         """The time of every frame so far, as time.monotonic() reads (seconds)."""
