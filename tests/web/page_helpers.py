@@ -106,7 +106,19 @@ def open_title(browser, url, wait_for_stretch_in=True):
 
 def game_medias_loaded(browser):
     return browser.evaluate(
-        "document.getElementById('progress').getAttribute('aria-valuenow') === '100'")
+        "document.getElementById('media-progress').getAttribute('aria-valuenow') === '100'")
+
+
+# The notice as the screen shows it (screen readers have words of their own for it).
+NOTICE = "((document.querySelector('#notice > [aria-hidden]') || {}).textContent || '')"
+
+
+def notice(browser):
+    return browser.evaluate(NOTICE)
+
+
+def end_panel_shown(browser):
+    return browser.evaluate("document.getElementById('ended').classList.contains('shown')")
 
 
 def copy_of_page(folder, medias=MEDIAS):
