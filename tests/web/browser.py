@@ -62,7 +62,12 @@ KEYS = {
     "ArrowDown": ("ArrowDown", "ArrowDown", 40),
     "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37),
     "ArrowRight": ("ArrowRight", "ArrowRight", 39),
+    "Tab": ("Tab", "Tab", 9),
+    "Space": (" ", "Space", 32),
 }
+# The characters a key types: its press then presses a focused button, as a keyboard's does.
+KEY_TEXT = {"Enter": "\r", "Space": " "}
+SHIFT = 8  # DevTools' modifier bit
 
 
 class Browser:
@@ -137,16 +142,19 @@ class Browser:
             raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def open(self, url):
-        """Navigates and returns once the new document has loaded (the old one is marked,
-        so that a reload of the same address is not mistaken for it)."""
+    def open(self, url, ready="complete"):
+        """Navigates and returns once the new document has loaded, or with ready
+        "interactive" once its scripts have run (the old one is marked, so that a reload
+        of the same address is not mistaken for it)."""
         self.evaluate("window.__zorvanLeaving = true")
         self.console = []
         self.call("Page.navigate", url=url)
+        states = json.dumps(["interactive", "complete"] if ready == "interactive" else [ready])
 
         def loaded():
             try:
-                return self.evaluate("!window.__zorvanLeaving && document.readyState === 'complete'")
+                return self.evaluate("!window.__zorvanLeaving && %s.includes(document.readyState)"
+                                     % states)
             except RuntimeError:
                 return False  # between two documents
         self.wait_for("the page at " + url, loaded, LAUNCH_SECONDS)
@@ -209,12 +217,18 @@ class Browser:
         """Closes the other tab, which shows the page again."""
         self.call("Target.closeTarget", targetId=tab)
 
-    def key(self, name, down, repeat=False):
+    def key(self, name, down, repeat=False, shift=False):
         """A key's press or release; repeat: one of the presses a held key repeats."""
         key, code, virtual = KEYS[name]
+        extra = {"text": KEY_TEXT[name]} if down and name in KEY_TEXT else {}
         self.call("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", key=key,
                   code=code, windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual,
-                  autoRepeat=repeat)
+                  autoRepeat=repeat, modifiers=SHIFT if shift else 0, **extra)
+
+    def tap_key(self, name, shift=False):
+        """A key pressed and let go at once, as one taps Tab."""
+        self.key(name, True, shift=shift)
+        self.key(name, False, shift=shift)
 
     def press(self, name, hold_seconds):
         """Holds a key as a player would: the game reads the keyboard when it next looks."""

@@ -15,6 +15,7 @@ from PIL import Image
 from browser import Browser
 from static_host import StaticHost
 from support.screenshots import mean_difference
+from support.waiting import wait_for
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
@@ -88,6 +89,33 @@ def shown_pose(canvas):
 def fighter_lies_dead(canvas):
     dead = over_background(medias_picture("Sprites/Die.png"), DEATH)
     return difference(region(canvas, DEATH), dead) < SAME_PICTURE
+
+
+def overlap(a, b):
+    """Whether two boxes (left, top, right, bottom) share some of their area."""
+    return min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
+
+
+class Lost(Exception):
+    """The game ended before the test had seen what it waited for."""
+
+
+def wait_for_pose(browser, guard, facing, seconds):
+    """Waits until the fighter shows that pose; a ball crossing him may hide it for a
+    moment, so the best match among his cells decides. Lost when the game ends."""
+    seen = {}
+
+    def shows():
+        if not CAPTION.match(browser.title()):
+            raise Lost()
+        canvas = browser.canvas()
+        if fighter_lies_dead(canvas):
+            raise Lost()
+        pose, distances = shown_pose(canvas)
+        seen.update(distances)
+        return pose == (guard, facing)
+    wait_for(shows, seconds, lambda: "the %s guard facing %s; the closest cells: %s" % (
+        guard, facing, sorted(seen.items(), key=lambda item: item[1])[:3]))
 
 
 def shows_title_picture(canvas):

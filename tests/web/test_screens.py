@@ -13,7 +13,7 @@ import unittest
 
 import numpy
 
-from page_helpers import (CAPTION, PageTestCase, game_medias_loaded, open_title,
+from page_helpers import (CAPTION, PageTestCase, game_medias_loaded, open_title, overlap,
                           shows_title_picture)
 
 # name, CSS width and height, pixel ratio, touch screen, the least picture width that
@@ -77,10 +77,6 @@ MEASURE = """(() => {
 })()"""
 
 
-def overlap(a, b):
-    return min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
-
-
 def luminance(rgb):
     channels = [c / 255 for c in rgb[:3]]
     linear = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in channels]
@@ -117,7 +113,7 @@ class ScreensTest(PageTestCase):
             os.makedirs(folder, exist_ok=True)
             self.browser.screenshot().save(os.path.join(folder, name.replace(" ", "-") + ".png"))
 
-    def check_text_line(self, label, text, page, ratio):
+    def check_text_line(self, label, text, page, shot, ratio):
         """One line, whole, beside the picture, and there on the screenshot."""
         self.assertEqual(text["lines"], 1, "%s: %r" % (label, text["text"]))
         self.assertLessEqual(text["height"], 1.6 * text["fontSize"], "%s on one line" % label)
@@ -131,7 +127,6 @@ class ScreensTest(PageTestCase):
         width, height = page["viewport"]
         self.assertTrue(left >= 0 and top >= 0 and right <= width and bottom <= height,
                         "%s off the screen: %s" % (label, text["box"]))
-        shot = numpy.asarray(self.browser.screenshot(), dtype=numpy.float64)
         part = shot[int(top * ratio):int(bottom * ratio), int(left * ratio):int(right * ratio)]
         self.assertGreaterEqual(int((part.max(axis=2) > 160).sum()), TEXT_PIXELS,
                                 "%s not drawn: %r" % (label, text["text"]))
@@ -165,8 +160,9 @@ class ScreensTest(PageTestCase):
         score = "Score 0 \u00b7 Best %s" % BEST if in_game else "Best " + BEST
         self.assertEqual(self.browser.evaluate("document.getElementById('score').innerText"),
                          score)
-        self.check_text_line("the score", page["score"], page, ratio)
-        self.check_text_line("the notice", page["notice"], page, ratio)
+        shot = numpy.asarray(self.browser.screenshot(), dtype=numpy.float64)
+        self.check_text_line("the score", page["score"], page, shot, ratio)
+        self.check_text_line("the notice", page["notice"], page, shot, ratio)
         notice = page["notice"]["text"]
         if in_game:
             self.assertIn("Leave: back to the title" if touch else "ESC: back to the title",

@@ -87,15 +87,16 @@ function showNotice() {
     forms = [forms[0] + SOUND_WAITS.pad].concat(forms);
   }
   if (!gameStarted) {
-    var loadedPart = loadProgress(TITLE_FILES);
-    return setNotice(forms, forms[0] + ' Loading: ' + spokenPercent(loadedPart));
+    if (startWanted) forms = ['The game starts once it is loaded.'];
+    return setNotice(forms, forms[0] + ' Loading: ' + spokenPercent(titleProgress()));
   }
   if (moment === 'title' && !gameMediasReady) {
     var media = loadProgress(GAME_FILES);
     var percent = percentOf(media) + '%';
     if (startWanted) {
       return setNotice(['Loading the game... ' + percent],
-                       'Loading the game: ' + spokenPercent(media));
+                       "Loading the game's media: " + spokenPercent(media) +
+                       '. The game starts once they are in.');
     }
     return setNotice(forms.map(function (form) { return form + ' \u00b7 Game media ' + percent; })
                        .concat(['Game media ' + percent]),
