@@ -66,6 +66,11 @@ void FakePlatform::pushKeyDown(SDLKey key) {
     events.push_back(event);
 }
 
+void FakePlatform::holdKey(SDLKey key) {
+    keys[key] = 1;
+    polledKeys[key] = 1;
+}
+
 void FakePlatform::pushQuit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
@@ -137,6 +142,8 @@ int SDL_PollEvent(SDL_Event* event) {
         return 0;
     *event = fake.events.front();
     fake.events.pop_front();
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+        fake.polledKeys[event->key.keysym.sym] = event->type == SDL_KEYDOWN;
     return 1;
 }
 
@@ -144,7 +151,7 @@ Uint8* SDL_GetKeyState(int* numkeys) {
     log("SDL_GetKeyState");
     if (numkeys != nullptr)
         *numkeys = SDLK_LAST;
-    return fake.keys;
+    return fake.keysAsPolled ? fake.polledKeys : fake.keys;
 }
 
 void SDL_WM_SetCaption(const char* title, const char*) {
