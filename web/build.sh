@@ -25,7 +25,8 @@ cmake --build "$cmake_dir" -j"$jobs" --target zorvan
 
 # The page's scripts, one idea per file, served as one file: fewer requests on a slow
 # network. Their order is the order in which they are read.
-page_scripts=(keys layout notice score touch gamepad fullscreen sound loader start focus offline main)
+page_scripts=(keys layout notice score touch gamepad fullscreen sound loader start focus offline
+    main)
 
 # Only what this script writes is removed: the folder may be any the caller names.
 mkdir -p "$out"

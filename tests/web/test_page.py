@@ -192,6 +192,31 @@ class PageTest(unittest.TestCase):
         self.assertEqual([k for k, prevented in pressed if not prevented], [],
                          "the game's keys must not scroll the page")
 
+    def test_the_best_score_kept_by_the_browser(self):
+        """A best score kept from before is shown and outlives a lower one; a missing or
+        damaged one means none, and the next game's score becomes the best."""
+        b = self.browser
+        best = "document.getElementById('score').textContent"
+        b.open(self.server.url, ready="interactive")  # the storage of the page's own host
+        for kept, shown in ((None, ""), ("abc", ""), ("-3", ""), ("7.5", ""), ("4e1", ""),
+                            ("1234567890", ""), ("41", "Best 41")):
+            with self.subTest(kept=kept):
+                keep = ("localStorage.removeItem('zorvan.best')" if kept is None else
+                        "localStorage.setItem('zorvan.best', '%s')" % kept)
+                b.evaluate(keep)
+                b.open(self.server.url, ready="interactive")
+                self.assertEqual(b.evaluate(best), shown)
+        # A game scored 0 after the kept 41, then after a damaged value.
+        for kept, after in (("41", "41"), ("abc", "0")):
+            with self.subTest(game_after=kept):
+                b.evaluate("localStorage.setItem('zorvan.best', '%s')" % kept)
+                self.open_title()
+                self.start_game()
+                b.press("Escape", 0.1)
+                b.wait_for("the title", lambda: b.title() == "Zorvan", 5)
+                self.assertEqual(b.evaluate(best), "Score 0 \u00b7 Best " + after)
+                self.assertEqual(b.evaluate("localStorage.getItem('zorvan.best')"), after)
+
     def test_a_held_key_is_one_press(self):
         """The browser repeats a held key; the game, as with SDL 1.2 anywhere, sees one
         press. Held after UP, LEFT turns him keeping the high guard; a repeat taken for a

@@ -189,7 +189,8 @@ function layoutInBand(width, height, parts) {
   var fullscreen = labelWidth(parts.fullscreen);
   if (fullscreen) place(parts.fullscreen, width - GAP - fullscreen, toolY, fullscreen, TOOL);
   var quit = labelWidth(parts.quit);
-  place(parts.quit, width - GAP - fullscreen - (fullscreen ? 2 * GAP : 0) - quit, toolY, quit, TOOL);
+  var quitX = width - GAP - fullscreen - (fullscreen ? 2 * GAP : 0) - quit;
+  place(parts.quit, quitX, toolY, quit, TOOL);
 
   var guardY = height - GAP - (2 * tall + GAP);
   placePad(parts.guards, width - GAP - side, guardY, side, tall, false);

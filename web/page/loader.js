@@ -135,7 +135,7 @@ function showBar(id, fraction) {
   var percent = String(percentOf(fraction));
   if (bar.getAttribute('aria-valuenow') === percent) return false;
   bar.setAttribute('aria-valuenow', percent);
-  bar.firstChild.style.width = percent + '%';
+  bar.querySelector('.progress-done').style.width = percent + '%';
   return true;
 }
 
