@@ -142,7 +142,7 @@ class LoadTest(unittest.TestCase):
                     self.first_load(profile, browser)
                     painted = ask_to_play(browser)
                     self.assertTrue(game_medias_loaded(browser))
-                    self.check_progress(browser)
+                    self.check_progress(browser, profile)
                     self.assertEqual([m for m in browser.console if m[0] in
                                       ("error", "exception")], [], "errors of a normal load")
                     received = self.received(browser)
@@ -194,7 +194,7 @@ class LoadTest(unittest.TestCase):
                          lambda: CAPTION.match(browser.title()), LOAD_SECONDS)
         return painted
 
-    def check_progress(self, browser):
+    def check_progress(self, browser, profile):
         progress = browser.evaluate("window.__load.progress")
         # One progress up to the title, whole only once the module runs; then one for the
         # game's media. Each only goes up, and shows how far it is.
@@ -208,6 +208,8 @@ class LoadTest(unittest.TestCase):
         self.assertTrue(all(load == 100 for load, media, ran in progress if media > 0),
                         "the game's media's progress before the title's: %s" % progress)
         spoken = browser.evaluate("window.__load.spoken")
+        figure("%s: what screen readers hear changed %d times up to the game" % (
+            profile, len(spoken)))
         self.assertTrue(any("Loading the game's media" in words for words in spoken), spoken)
         self.assertLessEqual(len(spoken), SPOKEN_MOST, "screen readers told too often: %s"
                              % spoken)

@@ -209,13 +209,15 @@ function pageParts() {
   };
 }
 
-// The touch layout with the largest picture; on a tie, the columns, then the row.
+// The touch layout with the largest picture; on a tie, the columns, then the row, but on
+// an upright screen the band first, whose controls fill the room the picture leaves.
 function touchLayout(width, height, parts) {
   var layouts = [
     [columnsPicture(width, height), layoutInColumns],
     [rowPicture(width, height, parts), layoutInRow],
     [bandPicture(width, height), layoutInBand],
   ];
+  if (height > width) layouts.unshift(layouts.pop());
   var best = null;
   layouts.forEach(function (layout) {
     if (layout[0] && (!best || layout[0].width > best[0].width)) best = layout;
