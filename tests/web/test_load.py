@@ -172,8 +172,9 @@ class LoadTest(unittest.TestCase):
         self.assertTrue(browser.evaluate(
             "document.getElementById('page').classList.contains('loading')"),
             "too fast a network to try")
-        browser.wait_for("the notice of a start to come", lambda: notice(browser) ==
-                         "The game starts once it is loaded.", 5)
+        # Said while the page loads, or, once the title is there, while the game's media do.
+        browser.wait_for("the notice of a start to come", lambda: notice(browser).startswith(
+            ("The game starts once it is loaded.", "Loading the game... ")), 5)
         painted = self.title_painted(browser)
         browser.wait_for("the game started by the tap", lambda: CAPTION.match(browser.title()),
                          LOAD_SECONDS)

@@ -157,9 +157,12 @@ class ScreensTest(PageTestCase):
 
         # The score as the caption has it in a game, the kept best always; the notice for
         # the moment and the player's input.
-        score = "Score 0 \u00b7 Best %s" % BEST if in_game else "Best " + BEST
-        self.assertEqual(self.browser.evaluate("document.getElementById('score').innerText"),
-                         score)
+        score = self.browser.evaluate("document.getElementById('score').innerText")
+        if in_game:
+            # A ball may have been parried meanwhile.
+            self.assertRegex(score, r"^Score \d+ \u00b7 Best %s$" % BEST)
+        else:
+            self.assertEqual(score, "Best " + BEST)
         shot = numpy.asarray(self.browser.screenshot(), dtype=numpy.float64)
         self.check_text_line("the score", page["score"], page, shot, ratio)
         self.check_text_line("the notice", page["notice"], page, shot, ratio)
