@@ -142,19 +142,17 @@ class Browser:
             raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def open(self, url, ready="complete"):
-        """Navigates and returns once the new document has loaded, or with ready
-        "interactive" once its scripts have run (the old one is marked, so that a reload
-        of the same address is not mistaken for it)."""
+    def open(self, url, until="document.readyState === 'complete'"):
+        """Navigates and returns once the new document has loaded, or once the expression
+        until holds in it (the old one is marked, so that a reload of the same address is
+        not mistaken for it)."""
         self.evaluate("window.__zorvanLeaving = true")
         self.console = []
         self.call("Page.navigate", url=url)
-        states = json.dumps(["interactive", "complete"] if ready == "interactive" else [ready])
 
         def loaded():
             try:
-                return self.evaluate("!window.__zorvanLeaving && %s.includes(document.readyState)"
-                                     % states)
+                return self.evaluate("!window.__zorvanLeaving && (%s)" % until)
             except RuntimeError:
                 return False  # between two documents
         self.wait_for("the page at " + url, loaded, LAUNCH_SECONDS)

@@ -37,6 +37,11 @@ GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns
 FACING_ROWS = {"right": 0, "left": 1}  # the sheet's rows
 
 
+# The page's scripts have run (page.js hands the game its module last), long before the
+# document has loaded.
+SCRIPTS_RAN = "typeof Module !== 'undefined'"
+
+
 def require_built_page(folder=PAGE):
     for name in PAGE_FILES:
         if not os.path.exists(os.path.join(folder, name)):

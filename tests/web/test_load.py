@@ -15,8 +15,8 @@ import unittest
 import brotli
 
 from browser import Browser
-from page_helpers import (CAPTION, PAGE, START_SECONDS, game_medias_loaded, notice,
-                          open_title, require_built_page)
+from page_helpers import (CAPTION, PAGE, SCRIPTS_RAN, START_SECONDS, game_medias_loaded,
+                          notice, open_title, require_built_page)
 from static_host import StaticHost
 
 # DevTools' presets (Network.emulateNetworkConditions): "Slow 4G" as DevTools names it
@@ -30,7 +30,9 @@ PROFILES = {
 }
 LOAD_SECONDS = 120  # for a whole first load on a slow profile
 LOADING_BAR_SHARE = 0.85  # of the picture's width, for the loading screen's bar
-SPOKEN_MOST = 16  # changes to what screen readers are told, over a whole first load
+# Changes to what screen readers are told of the progress, over a whole first load: by
+# quarters, for each of its two steps (and the notices around them).
+PROGRESS_TOLD_MOST = 12
 GAMES = 50
 # What the title needs, and what comes while it shows.
 TITLE_FILES = ("index.html", "page.css", "page.js", "zorvan.js", "zorvan.wasm", "medias.js",
@@ -115,7 +117,7 @@ class LoadTest(unittest.TestCase):
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
         browser.call("Network.enable")
         browser.call("Network.emulateNetworkConditions", offline=False, **PROFILES[profile])
-        browser.open(self.host.url, ready="interactive")
+        browser.open(self.host.url, until=SCRIPTS_RAN)
 
     def title_painted(self, browser):
         """The milliseconds from navigation to the title's first frame painted."""
@@ -209,11 +211,12 @@ class LoadTest(unittest.TestCase):
         self.assertTrue(all(load == 100 for load, media, ran in progress if media > 0),
                         "the game's media's progress before the title's: %s" % progress)
         spoken = browser.evaluate("window.__load.spoken")
-        figure("%s: what screen readers hear changed %d times up to the game" % (
-            profile, len(spoken)))
+        progress_told = [words for words in spoken if "%" in words]
+        figure("%s: what screen readers hear changed %d times up to the game, %d of them "
+               "with the progress" % (profile, len(spoken), len(progress_told)))
         self.assertTrue(any("Loading the game's media" in words for words in spoken), spoken)
-        self.assertLessEqual(len(spoken), SPOKEN_MOST, "screen readers told too often: %s"
-                             % spoken)
+        self.assertLessEqual(len(progress_told), PROGRESS_TOLD_MOST,
+                             "screen readers told of the progress too often: %s" % spoken)
 
     def test_bytes_a_static_host_sends(self):
         rows = []

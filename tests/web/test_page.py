@@ -12,7 +12,7 @@ import time
 import unittest
 
 from browser import Browser, Server
-from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE,
+from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE, SCRIPTS_RAN,
                           START_SECONDS, STRETCH_IN_SECONDS, copy_of_page, difference,
                           end_panel_shown, fighter_lies_dead, medias_picture, region,
                           require_built_page, shown_pose)
@@ -197,14 +197,14 @@ class PageTest(unittest.TestCase):
         damaged one means none, and the next game's score becomes the best."""
         b = self.browser
         best = "document.getElementById('score').textContent"
-        b.open(self.server.url, ready="interactive")  # the storage of the page's own host
+        b.open(self.server.url, until=SCRIPTS_RAN)  # the storage of the page's host
         for kept, shown in ((None, ""), ("abc", ""), ("-3", ""), ("7.5", ""), ("4e1", ""),
                             ("1234567890", ""), ("41", "Best 41")):
             with self.subTest(kept=kept):
                 keep = ("localStorage.removeItem('zorvan.best')" if kept is None else
                         "localStorage.setItem('zorvan.best', '%s')" % kept)
                 b.evaluate(keep)
-                b.open(self.server.url, ready="interactive")
+                b.open(self.server.url, until=SCRIPTS_RAN)
                 self.assertEqual(b.evaluate(best), shown)
         # A game scored 0 after the kept 41, then after a damaged value.
         for kept, after in (("41", "41"), ("abc", "0")):

@@ -52,9 +52,10 @@ function percentOf(fraction) {
   return Math.floor(fraction * 100);
 }
 
-// A progress as screen readers hear it: by quarters.
+// A progress as screen readers hear it: by quarters, up to the last; the notice that
+// follows says it is done.
 function spokenPercent(fraction) {
-  return Math.floor(fraction * 4) * 25 + '%';
+  return Math.min(3, Math.floor(fraction * 4)) * 25 + '%';
 }
 
 var NOTICES = {
