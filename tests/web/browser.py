@@ -162,9 +162,11 @@ class Browser:
 
     def wait_for(self, what, condition, seconds):
         """Polls condition() until it is true; returns its value, fails after seconds
-        with the page's last console messages."""
+        with what (a text, or a function that says what was last seen) and the page's last
+        console messages."""
         return wait_for(condition, seconds,
-                        lambda: "%s; console: %s" % (what, self.console[-10:]),
+                        lambda: "%s; console: %s" % (what() if callable(what) else what,
+                                                     self.console[-10:]),
                         interval=POLL_SECONDS)
 
     def box(self, selector):
