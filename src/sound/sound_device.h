@@ -8,7 +8,7 @@
 // while the watcher is busy (a play, a free, a stream's start or stop) is handed to the
 // watcher, which makes it once it is done.
 #pragma once
-#include "media/sound_format.h"
+#include "sound/sound_format.h"
 
 #include <SDL.h>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "media/sound_device.h"
+#include "sound/sound_device.h"
 
 #include "platform/sound_support.h"
 #include "platform/window_caption.h"
