@@ -1,13 +1,12 @@
 #include "sound/sound_device.h"
 
+#include "platform/sdl_quit.h"
 #include "platform/sound_support.h"
 #include "platform/window_caption.h"
 
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -130,25 +129,6 @@ void letGo() {
     }
 }
 
-#if !defined(__EMSCRIPTEN__)
-// Called by the wrapped SDL_Quit below. A browser's SDL_Quit is emscripten's, which leaves
-// its audio open; the watch's timer ends with the page's runtime.
-void stopSoundDevice() {
-    if (!device.started)
-        return;
-    stopAudioWatchThread();
-    device.hold.take();
-    makePendingChanges();
-    if (device.open) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio(); // SDL_Quit closes SDL's side
-    }
-    device.open = false;
-    device.started = false;
-    letGo();
-}
-#endif
-
 } // namespace
 
 bool startSoundDevice(int mixrate) {
@@ -165,6 +145,9 @@ bool startSoundDevice(int mixrate) {
     device.open = true;
     device.mixrate = mixrate;
     noteAudioDeviceOpened();
+    // From now on the watcher may open and close SDL's audio while the game thread runs.
+    holdSoundDeviceForCaptions(holdSoundDevice, letGoOfSoundDevice);
+    stopBeforeSdlQuit(stopSoundDevice);
     startAudioWatchThread(watchSoundDevice, WatchPeriodMs);
     return true;
 }
@@ -229,41 +212,25 @@ void watchSoundDevice() {
     letGo();
 }
 
-#if !defined(__EMSCRIPTEN__)
-// SDL_Quit and SDL_WM_SetCaption are wrapped at link time (CMakeLists.txt).
-extern "C" {
-void __real_SDL_Quit(void);
-void __real_SDL_WM_SetCaption(const char* title, const char* icon);
-
-// The watcher must be stopped before SDL closes what it watches.
-void __wrap_SDL_Quit(void) {
-    stopSoundDevice();
-    __real_SDL_Quit();
+void holdSoundDevice() {
+    device.hold.take();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well: that must neither meet the
-// watcher opening or closing the driver nor wait for it, so the caption is written beside
-// SDL where it can be (platform/window_caption.h). The game sets its caption at every
-// frame; it is passed on only when it changes, which spares 75 calls a second.
-void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
-    static std::string shownTitle;
-    static std::string shownIcon;
-    static bool shown = false;
-    const std::string newTitle = title != nullptr ? title : "";
-    const std::string newIcon = icon != nullptr ? icon : "";
-    if (shown && newTitle == shownTitle && newIcon == shownIcon)
+void letGoOfSoundDevice() {
+    letGo();
+}
+
+void stopSoundDevice() {
+    if (!device.started)
         return;
-    if (!setCaptionBesideSdl(title, icon)) {
-        const bool reachesAudio = sdlCaptionReachesAudioDriver();
-        if (reachesAudio)
-            device.hold.take();
-        __real_SDL_WM_SetCaption(title, icon);
-        if (reachesAudio)
-            letGo();
+    stopAudioWatchThread();
+    holdSoundDevice();
+    makePendingChanges();
+    if (device.open) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio(); // SDL_Quit closes SDL's side
     }
-    shownTitle = newTitle;
-    shownIcon = newIcon;
-    shown = true;
+    device.open = false;
+    device.started = false;
+    letGo();
 }
-}
-#endif

@@ -42,3 +42,13 @@ void changeWithDevice(std::function<void(bool open)> change);
 
 // One look at the device: closes it if lost, tries to open it if closed.
 void watchSoundDevice();
+
+// What SDL's own calls into its audio code need from the device: the device hands them to
+// the wrappers of those calls (platform/window_caption.h, platform/sdl_quit.h) when it
+// starts. Holds the device, waiting for the watcher to let go if it has it: SDL's audio
+// code may then run on the calling thread. Changes handed over meanwhile are made at the
+// letting go.
+void holdSoundDevice();
+void letGoOfSoundDevice();
+// Stops the watcher and closes the device for good, before SDL_Quit closes SDL's audio.
+void stopSoundDevice();
