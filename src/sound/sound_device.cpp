@@ -1,12 +1,13 @@
 #include "sound/sound_device.h"
 
+#include "platform/lock.h"
 #include "platform/sdl_quit.h"
 #include "platform/sound_support.h"
 #include "platform/window_caption.h"
 
 #include <SDL_mixer.h>
 
-#include <atomic>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -18,22 +19,9 @@ const int MixerBufferFrames = 1024;
 // attempt to open costs about a millisecond of the watcher's thread, none of the game's.
 const unsigned WatchPeriodMs = 500;
 
-// A lock that can be tried: the game thread must never wait for the watcher.
-struct TryLock {
-    std::atomic<bool> taken{false};
-    bool tryTake() {
-        bool expected = false;
-        return taken.compare_exchange_strong(expected, true);
-    }
-    void take() {
-        while (!tryTake())
-            SDL_Delay(1);
-    }
-    void give() { taken = false; }
-};
-
 struct Device {
-    TryLock hold;
+    // Tried, never waited for, by the game thread: it must never wait for the watcher.
+    Lock hold;
     bool started = false;
     bool open = false;
     int mixrate = 0;
@@ -42,7 +30,7 @@ struct Device {
     Uint32 closedAt = 0;
     void (*reopened)(Uint32) = nullptr;
     // Changes handed over while the device was held by the other thread.
-    TryLock pendingLock;
+    Lock pendingLock;
     std::vector<std::function<void(bool)>> pending;
 };
 
@@ -99,17 +87,14 @@ void reopenDevice() {
 
 std::vector<std::function<void(bool)>> takePending() {
     std::vector<std::function<void(bool)>> changes;
-    device.pendingLock.take();
+    std::lock_guard<Lock> guard(device.pendingLock);
     changes.swap(device.pending);
-    device.pendingLock.give();
     return changes;
 }
 
 bool anyPending() {
-    device.pendingLock.take();
-    bool any = !device.pending.empty();
-    device.pendingLock.give();
-    return any;
+    std::lock_guard<Lock> guard(device.pendingLock);
+    return !device.pending.empty();
 }
 
 // With the device held.
@@ -122,8 +107,8 @@ void makePendingChanges() {
 // thread let go: none is left waiting for the next pass.
 void letGo() {
     for (;;) {
-        device.hold.give();
-        if (!anyPending() || !device.hold.tryTake())
+        device.hold.unlock();
+        if (!anyPending() || !device.hold.try_lock())
             return;
         makePendingChanges();
     }
@@ -172,7 +157,7 @@ void setDeviceReopenedHandler(void (*handler)(Uint32)) {
     device.reopened = handler;
 }
 
-DeviceHold::DeviceHold() : held(device.hold.tryTake()) {
+DeviceHold::DeviceHold() : held(device.hold.try_lock()) {
     if (held) {
         makePendingChanges();
         open = device.open;
@@ -185,24 +170,25 @@ DeviceHold::~DeviceHold() {
 }
 
 void changeWithDevice(std::function<void(bool)> change) {
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         change(device.open);
         letGo();
         return;
     }
-    device.pendingLock.take();
-    device.pending.push_back(std::move(change));
-    device.pendingLock.give();
+    {
+        std::lock_guard<Lock> guard(device.pendingLock);
+        device.pending.push_back(std::move(change));
+    }
     // The watcher may have let go in between.
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         letGo();
     }
 }
 
 void watchSoundDevice() {
-    if (!device.started || !device.hold.tryTake())
+    if (!device.started || !device.hold.try_lock())
         return;
     makePendingChanges();
     if (device.open && audioDeviceLost())
@@ -213,7 +199,7 @@ void watchSoundDevice() {
 }
 
 void holdSoundDevice() {
-    device.hold.take();
+    device.hold.lock();
 }
 
 void letGoOfSoundDevice() {
