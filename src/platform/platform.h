@@ -62,3 +62,8 @@ extern "C" Uint8* SDL_GetKeyState(int* numkeys);
 #endif
     std::exit(status);
 }
+
+// Ends the process with status at once: no exit function runs, no object is destroyed.
+[[noreturn]] inline void exitProcessAtOnce(int status) {
+    std::_Exit(status);
+}
