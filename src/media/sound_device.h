@@ -29,7 +29,8 @@ void setDeviceReopenedHandler(void (*handler)(Uint32 awayMs));
 // The game thread's hold on the device, taken unless the watcher has it.
 struct DeviceHold {
     bool held = false;
-    bool open = false; // held and the device open: SDL_mixer may be called
+    bool open = false;  // held and the device open: SDL_mixer may be called
+    bool taken = false; // from the watcher, which may want it back
     DeviceHold();
     ~DeviceHold();
     DeviceHold(const DeviceHold&) = delete;
