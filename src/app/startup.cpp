@@ -70,8 +70,8 @@ void startUp() {
     keepLargeBlocksMapped();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
-    openWindow();
     onDisplayLost(displayLost);
+    openWindow();
     setUpProjection();
     if (!FSOUND_Init(MixRate, MixChannels, 0))
         fail("Probleme pour initialiser FMOD", ExitLibraryFailed);

@@ -6,6 +6,6 @@
 
 // From now on lost, which must not return, is called as soon as the connection to the
 // game's display is found broken or one of the game's windows destroyed under it; every
-// other X error goes to the handler that was there before. Called once the window is
-// open: SDL sets handlers of its own as it connects. Nothing where there is no X11.
+// other X error goes to the handler that was there before. Called once SDL's video has
+// started: SDL sets handlers of its own as it connects. Nothing where there is no X11.
 void onDisplayLost(void (*lost)());

@@ -22,6 +22,7 @@ LOST_STATUS = 1
 # waits on its dead display never does. A sanitized build on a loaded machine is slow.
 END_SECONDS = 15
 DEATH_SECONDS = 15  # a ball's crossing to the fighter
+TITLE_SECONDS = 15  # for the title picture to be drawn by a sanitized build
 
 
 def kill_server(number):
@@ -34,7 +35,7 @@ def kill_window(game):
 
 
 def on_the_title(game):
-    pass
+    game.wait_screen(scenes.shows_title, TITLE_SECONDS, "the title picture")
 
 
 def in_a_game(game):
