@@ -18,12 +18,6 @@ const int MixerBufferFrames = 1024;
 // A stopped sound server is seen, and a returned one heard, within half a second. A failed
 // attempt to open costs about a millisecond of the watcher's thread, none of the game's.
 const unsigned WatchPeriodMs = 500;
-// At SDL_Quit, how long the game waits for a call of the watcher's into SDL's audio (an
-// opening, a closing) to return, and for the device to close: a sound server that is
-// frozen would hold either for ever (libpulse gives up on one after 30 s). What has not
-// returned by then is left to end with the process: the exit takes half a second at most.
-const unsigned WatcherCallWaitMs = 250;
-const unsigned CloseWaitMs = 250;
 
 // A lock that can be tried: the game thread must never wait for the watcher.
 struct TryLock {
@@ -176,6 +170,13 @@ void letGo() {
 }
 
 #if !defined(__EMSCRIPTEN__)
+// At SDL_Quit, how long the game waits for a call of the watcher's into SDL's audio (an
+// opening, a closing) to return, and for the device to close: a sound server that is
+// frozen would hold either for ever (libpulse gives up on one after 30 s). What has not
+// returned by then is left to end with the process: the exit takes half a second at most.
+const unsigned WatcherCallWaitMs = 250;
+const unsigned CloseWaitMs = 250;
+
 // Takes the device from the watcher for good, once the watcher lets go of it, or gives up
 // on a call of the watcher's that is still waiting WatcherCallWaitMs after the ask. True
 // when taken; false when given up, with the device the game thread's all the same.

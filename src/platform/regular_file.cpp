@@ -1,5 +1,6 @@
 #include "platform/regular_file.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(_WIN32)
