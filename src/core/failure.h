@@ -4,10 +4,11 @@
 // Exit statuses of the game.
 enum ExitStatus {
     ExitNormal = 0,
-    ExitDisplayLost = 1,
+    // 1 is the launcher's (packaging/zorvan.sh.in): no data folder.
     ExitLibraryFailed = 2,
     ExitPictureFailed = 3,
     ExitSoundFailed = 4,
+    ExitDisplayLost = 5,
 };
 
 // Writes message as one line on the standard error stream and ends the process.

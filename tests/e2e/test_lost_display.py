@@ -1,6 +1,6 @@
 """The display going away under the game, on the SDL 1.2 runtime run.py was given: its X
 server killed or its connection cut, on the title screen, during a game and during the
-death sequence. The game must end by itself with status 1 and one line that says why,
+death sequence. The game must end by itself with status 5 and one line that says why,
 whatever the runtime would do on a dead connection (the exit's usual clean-up closes the
 window, which needs the display).
 
@@ -17,7 +17,7 @@ from playing import let_the_ball_through
 from support import runtimes
 
 LOST_LINE = "Connexion a l'affichage perdue"
-LOST_STATUS = 1
+LOST_STATUS = 5
 # A hang guard, not a measure: a game that handles the loss ends within a second, one that
 # waits on its dead display never does. A sanitized build on a loaded machine is slow.
 END_SECONDS = 15
