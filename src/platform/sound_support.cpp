@@ -112,8 +112,9 @@ void stopAudioWatchThread(bool wait) {
     if (watch.thread == nullptr)
         return;
     watch.stopping = true;
-    if (wait)
-        SDL_WaitThread(watch.thread, nullptr);
+    if (!wait)
+        return; // a stop that waits may still come for it
+    SDL_WaitThread(watch.thread, nullptr);
     watch.thread = nullptr;
 }
 
@@ -126,6 +127,9 @@ struct BoundedCall {
     std::atomic<bool> returned{false};
     std::atomic<int> users{2};
 };
+
+// The thread of the last call that did not return in time, never waited for.
+SDL_Thread* leftRunning = nullptr;
 
 void release(BoundedCall* bounded) {
     if (--bounded->users == 0)
@@ -156,6 +160,8 @@ bool callWithin(void (*call)(), unsigned waitMs) {
     const bool returned = bounded->returned;
     if (returned)
         SDL_WaitThread(thread, nullptr);
+    else
+        leftRunning = thread;
     release(bounded);
     return returned;
 }

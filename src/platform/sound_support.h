@@ -11,7 +11,8 @@
 bool startAudioWatchThread(void (*pass)(), unsigned periodMs);
 // Stops the watch: no pass starts once the one in progress, if any, has ended. wait: waits
 // for that; else the thread is left to end by itself (its pass may wait for a sound
-// server that never answers), with the process at the latest.
+// server that never answers), with the process at the latest, unless a stop that waits
+// follows.
 void stopAudioWatchThread(bool wait);
 
 // Runs call on a thread of its own and waits for it at most waitMs: true once it has
