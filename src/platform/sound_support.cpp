@@ -165,6 +165,12 @@ bool callWithin(void (*call)(), unsigned waitMs) {
     release(bounded);
     return returned;
 }
+#else
+// One thread: nothing there waits for another.
+bool callWithin(void (*call)(), unsigned) {
+    call();
+    return true;
+}
 #endif
 
 void noteAudioDeviceOpened() {

@@ -1,6 +1,6 @@
 // Which Info frames the decoder may trust.
-#include "media/mp3_info_frame.h"
 #include "platform/regular_file.h"
+#include "sound/mp3_info_frame.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>

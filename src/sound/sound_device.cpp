@@ -1,13 +1,14 @@
-#include "media/sound_device.h"
+#include "sound/sound_device.h"
 
+#include "platform/lock.h"
+#include "platform/sdl_quit.h"
 #include "platform/sound_support.h"
 #include "platform/window_caption.h"
 
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <cstring>
-#include <string>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -19,20 +20,6 @@ const int MixerBufferFrames = 1024;
 // attempt to open costs about a millisecond of the watcher's thread, none of the game's.
 const unsigned WatchPeriodMs = 500;
 
-// A lock that can be tried: the game thread must never wait for the watcher.
-struct TryLock {
-    std::atomic<bool> taken{false};
-    bool tryTake() {
-        bool expected = false;
-        return taken.compare_exchange_strong(expected, true);
-    }
-    void take() {
-        while (!tryTake())
-            SDL_Delay(1);
-    }
-    void give() { taken = false; }
-};
-
 // Where the watcher is in a call into SDL's audio that may wait for the sound server.
 enum WatcherCall {
     NoCall,
@@ -43,7 +30,8 @@ enum WatcherCall {
 };
 
 struct Device {
-    TryLock hold;
+    // Tried, never waited for, by the game thread: it must never wait for the watcher.
+    Lock hold;
     // Read by the watcher. While not started, the game thread has the device alone.
     std::atomic<bool> started{false};
     std::atomic<int> watcherCall{NoCall};
@@ -56,7 +44,7 @@ struct Device {
     Uint32 closedAt = 0;
     void (*reopened)(Uint32) = nullptr;
     // Changes handed over while the device was held by the other thread.
-    TryLock pendingLock;
+    Lock pendingLock;
     std::vector<std::function<void(bool)>> pending;
 };
 
@@ -139,17 +127,14 @@ bool reopenDevice() {
 
 std::vector<std::function<void(bool)>> takePending() {
     std::vector<std::function<void(bool)>> changes;
-    device.pendingLock.take();
+    std::lock_guard<Lock> guard(device.pendingLock);
     changes.swap(device.pending);
-    device.pendingLock.give();
     return changes;
 }
 
 bool anyPending() {
-    device.pendingLock.take();
-    bool any = !device.pending.empty();
-    device.pendingLock.give();
-    return any;
+    std::lock_guard<Lock> guard(device.pendingLock);
+    return !device.pending.empty();
 }
 
 // With the device held.
@@ -162,14 +147,13 @@ void makePendingChanges() {
 // thread let go: none is left waiting for the next pass.
 void letGo() {
     for (;;) {
-        device.hold.give();
-        if (!anyPending() || !device.hold.tryTake())
+        device.hold.unlock();
+        if (!anyPending() || !device.hold.try_lock())
             return;
         makePendingChanges();
     }
 }
 
-#if !defined(__EMSCRIPTEN__)
 // At SDL_Quit, how long the game waits for a call of the watcher's into SDL's audio (an
 // opening, a closing) to return, and for the device to close: a sound server that is
 // frozen would hold either for ever (libpulse gives up on one after 30 s). What has not
@@ -183,7 +167,7 @@ const unsigned CloseWaitMs = 250;
 bool takeFromWatcher() {
     const Uint32 askedAt = SDL_GetTicks();
     for (;;) {
-        if (device.hold.tryTake())
+        if (device.hold.try_lock())
             return true;
         int expected = InCall;
         if (SDL_GetTicks() - askedAt >= WatcherCallWaitMs &&
@@ -202,32 +186,8 @@ bool closeForGood() {
     return callWithin([] { Mix_CloseAudio(); }, CloseWaitMs); // SDL_Quit closes SDL's side
 }
 
-// Called by the wrapped SDL_Quit below, before SDL closes what the watcher watches; false
-// when SDL's audio is still in a call that did not return in time and must be left to
-// the process's end. A browser's SDL_Quit is emscripten's, which leaves its audio open;
-// the watch's timer ends with the page's runtime.
-bool stopSoundDevice() {
-    if (!device.started)
-        return !device.givenUp;
-    stopAudioWatchThread(false);
-    const bool taken = takeFromWatcher();
-    bool closed = taken;
-    if (taken) {
-        makePendingChanges();
-        if (device.open)
-            closed = closeForGood();
-        stopAudioWatchThread(true); // its pass, if one starts now, finds the device taken
-    }
-    device.open = false;
-    device.started = false;
-    device.givenUp = !closed;
-    // What was handed over while the watcher had the device, made now with it closed.
-    makePendingChanges();
-    if (taken)
-        device.hold.give();
-    return closed;
-}
-#endif
+// Whether holdSoundDevice locked the device (the watcher runs): its letting go unlocks it.
+bool heldForSdl = false;
 
 } // namespace
 
@@ -248,6 +208,9 @@ bool startSoundDevice(int mixrate) {
     device.watcherCall = NoCall;
     device.started = true;
     noteAudioDeviceOpened();
+    // From now on the watcher may open and close SDL's audio while the game thread runs.
+    holdSoundDeviceForCaptions(holdSoundDevice, letGoOfSoundDevice);
+    stopBeforeSdlQuit(stopSoundDevice);
     startAudioWatchThread(watchSoundDevice, WatchPeriodMs);
     return true;
 }
@@ -277,7 +240,7 @@ DeviceHold::DeviceHold() {
         held = true; // the game thread's alone, and closed
         return;
     }
-    taken = held = device.hold.tryTake();
+    taken = held = device.hold.try_lock();
     if (held) {
         makePendingChanges();
         open = device.open;
@@ -294,24 +257,25 @@ void changeWithDevice(std::function<void(bool)> change) {
         change(false);
         return;
     }
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         change(device.open);
         letGo();
         return;
     }
-    device.pendingLock.take();
-    device.pending.push_back(std::move(change));
-    device.pendingLock.give();
+    {
+        std::lock_guard<Lock> guard(device.pendingLock);
+        device.pending.push_back(std::move(change));
+    }
     // The watcher may have let go in between.
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         letGo();
     }
 }
 
 void watchSoundDevice() {
-    if (!device.started || !device.hold.tryTake())
+    if (!device.started || !device.hold.try_lock())
         return;
     makePendingChanges();
     bool stillHeld = true;
@@ -323,45 +287,36 @@ void watchSoundDevice() {
         letGo();
 }
 
-#if !defined(__EMSCRIPTEN__)
-// SDL_Quit and SDL_WM_SetCaption are wrapped at link time (CMakeLists.txt).
-extern "C" {
-void __real_SDL_Quit(void);
-void __real_SDL_WM_SetCaption(const char* title, const char* icon);
-
-// The watcher must be stopped before SDL closes what it watches. An audio call that
-// waits for a frozen sound server keeps SDL's audio: the rest of SDL is closed without it.
-void __wrap_SDL_Quit(void) {
-    if (stopSoundDevice())
-        __real_SDL_Quit();
-    else
-        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+void holdSoundDevice() {
+    heldForSdl = device.started;
+    if (heldForSdl)
+        device.hold.lock();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well: that must neither meet the
-// watcher opening or closing the driver nor wait for it, so the caption is written beside
-// SDL where it can be (platform/window_caption.h). The game sets its caption at every
-// frame; it is passed on only when it changes, which spares 75 calls a second.
-void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
-    static std::string shownTitle;
-    static std::string shownIcon;
-    static bool shown = false;
-    const std::string newTitle = title != nullptr ? title : "";
-    const std::string newIcon = icon != nullptr ? icon : "";
-    if (shown && newTitle == shownTitle && newIcon == shownIcon)
-        return;
-    if (!setCaptionBesideSdl(title, icon)) {
-        // Not started, the device is the game thread's alone.
-        const bool reachesAudio = sdlCaptionReachesAudioDriver() && device.started;
-        if (reachesAudio)
-            device.hold.take();
-        __real_SDL_WM_SetCaption(title, icon);
-        if (reachesAudio)
-            letGo();
+void letGoOfSoundDevice() {
+    if (heldForSdl)
+        letGo();
+    heldForSdl = false;
+}
+
+bool stopSoundDevice() {
+    if (!device.started)
+        return !device.givenUp;
+    stopAudioWatchThread(false);
+    const bool taken = takeFromWatcher();
+    bool closed = taken;
+    if (taken) {
+        makePendingChanges();
+        if (device.open)
+            closed = closeForGood();
+        stopAudioWatchThread(true); // its pass, if one starts now, finds the device taken
     }
-    shownTitle = newTitle;
-    shownIcon = newIcon;
-    shown = true;
+    device.open = false;
+    device.started = false;
+    device.givenUp = !closed;
+    // What was handed over while the watcher had the device, made now with it closed.
+    makePendingChanges();
+    if (taken)
+        device.hold.unlock();
+    return closed;
 }
-}
-#endif
