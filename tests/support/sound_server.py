@@ -7,6 +7,7 @@ sound setup takes part."""
 
 import os
 import signal
+import socket as socketlib
 import shutil
 import subprocess
 import tempfile
@@ -117,6 +118,7 @@ class SoundServer:
             if frozen:
                 # A socket keeps working under another name: it is bound aside, and moved
                 # to the clients' path once the server can no longer answer on it.
+                self._refuse_a_server_on(self.socket)
                 self._open_to_clients(self._path("frozen"))
                 self.freeze()
                 os.rename(self._path("frozen"), self.socket)
@@ -135,6 +137,19 @@ class SoundServer:
             raise AssertionError("the sound server could not load a module; its log ends: %s"
                                  % self.log_tail())
         return self.token in (self.pactl("list", "sinks") or "")
+
+    def _refuse_a_server_on(self, path):
+        """Fails as a server that cannot open path would when another one listens there (a
+        socket file that no one listens on, a server's that has gone, may be replaced)."""
+        probe = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
+        try:
+            probe.connect(path)
+        except (FileNotFoundError, ConnectionRefusedError):
+            return
+        finally:
+            probe.close()
+        raise AssertionError("the sound server could not open %s: another server listens "
+                             "there" % path)
 
     def _open_to_clients(self, path):
         done = self._run_pactl("load-module", "module-native-protocol-unix",
