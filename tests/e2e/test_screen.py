@@ -12,7 +12,7 @@ from support.waiting import wait_for
 
 STRETCH_SECONDS = 5  # the stretch-in lasts under a second
 POSE_SECONDS = 3
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+DEATH_SECONDS = 15  # the three seconds of the death, and slack
 GAMES_TRIED = 3
 # The frame clock's pace: 75 frames a second in a game, 10 on the title screen. A busy
 # machine can make frames late, never early, so neither the caption (a count over one

@@ -14,7 +14,7 @@ from playing import CROSSING_FRAMES, CROSSING_SECONDS, let_the_ball_through, wai
 from support.waiting import wait_for
 
 SHOW_SECONDS = 10
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+DEATH_SECONDS = 15  # the three seconds of the death, and slack
 # libpng reports what it finds wrong in a picture on the standard error stream itself,
 # before the game's own line; a player never sees either. Where a case allows it, only
 # such lines may come besides the game's.
