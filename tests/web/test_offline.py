@@ -15,8 +15,9 @@ import numpy
 from PIL import Image
 
 from browser import Browser
-from page_helpers import (CAPTION, HOLD_SECONDS, copy_of_page, game_medias_loaded, open_title,
-                          require_built_page, restamp, shows_title_picture)
+from page_helpers import (CAPTION, HOLD_SECONDS, KEY_SECONDS, MEDIA_SECONDS, copy_of_page,
+                          game_medias_loaded, open_title, require_built_page, restamp,
+                          shows_title_picture)
 from static_host import StaticHost
 
 KEEP_SECONDS = 60  # for the worker to fetch and check every file of the build (2 MB)
@@ -56,9 +57,8 @@ class OfflineTest(unittest.TestCase):
 
     def play_a_game(self):
         b = self.browser
-        b.wait_for("the game's media", lambda: game_medias_loaded(b), 20)
-        b.press("Enter", HOLD_SECONDS)
-        b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
+        b.wait_for("the game's media", lambda: game_medias_loaded(b), MEDIA_SECONDS)
+        b.hold_until("Enter", lambda: CAPTION.match(b.title()), KEY_SECONDS, "a game")
         b.press("Escape", HOLD_SECONDS)
         b.wait_for("the title again", lambda: b.title() == "Zorvan", 5)
 
