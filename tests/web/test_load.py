@@ -42,10 +42,16 @@ GAME_FILES = ("medias-game.js", "medias-game.data")
 # Before the page's scripts: when the title's caption first comes, when the first frame
 # after it is drawn and when the browser paints it; the values of both progress bars, and
 # whether the game's module ran at each; what screen readers are told (the live regions'
-# words, leaving out what is hidden from them), at each change.
+# words, leaving out what is hidden from them), at each change; whether the page was still
+# loading when the first touch came.
 PROBE = """
 window.__load = {progress: [], spoken: []};
 (() => {
+  window.addEventListener('pointerdown', () => {
+    if (!('tapWhileLoading' in window.__load))
+      window.__load.tapWhileLoading =
+        document.getElementById('page').classList.contains('loading');
+  }, true);
   const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
   Object.defineProperty(Document.prototype, 'title', {
     configurable: true,
@@ -168,12 +174,13 @@ class LoadTest(unittest.TestCase):
             "Number(document.getElementById('load-progress').getAttribute('aria-valuenow')) > 0"),
             LOAD_SECONDS)
         bar, picture = browser.box("#load-progress"), browser.box("#canvas")
-        self.assertGreaterEqual(bar[2], LOADING_BAR_SHARE * picture[2], "the loading bar")
-        browser.touch("touchStart", {1: browser.centre("#canvas")})
+        browser.touch("touchStart", {1: (picture[0] + picture[2] / 2, picture[1] + picture[3] / 2)})
         browser.touch("touchEnd", {})
-        self.assertTrue(browser.evaluate(
-            "document.getElementById('page').classList.contains('loading')"),
-            "too fast a network to try")
+        # Told by the page as the touch came: the test may be slower to ask than the page
+        # to load on a busy machine.
+        self.assertTrue(browser.evaluate("window.__load.tapWhileLoading"),
+                        "too fast a network to try")
+        self.assertGreaterEqual(bar[2], LOADING_BAR_SHARE * picture[2], "the loading bar")
         # Said while the page loads, or, once the title is there, while the game's media do.
         browser.wait_for("the notice of a start to come", lambda: notice(browser).startswith(
             ("The game starts once it is loaded.", "Loading the game... ")), 5)

@@ -139,10 +139,12 @@ class OfflineTest(unittest.TestCase):
                     change(f)
                 host = StaticHost(folder)
                 try:
-                    open_title(b, host.url)
+                    # A longer file stops the page as it comes, maybe over the stretch-in.
+                    open_title(b, host.url, wait_for_stretch_in=False)
                     if case == "longer":
                         b.wait_for("the end panel", lambda: b.evaluate(
-                            "document.getElementById('ended').classList.contains('shown')"), 20)
+                            "document.getElementById('ended').classList.contains('shown')"),
+                            MEDIA_SECONDS)
                         self.assertIn("could not be loaded", b.evaluate(
                             "document.getElementById('ended-text').textContent"))
                         self.assertIn("medias-game.data", b.evaluate(

@@ -88,9 +88,18 @@ class TouchTest(PageTestCase):
         wait_for_pose(self.browser, guard, facing, POSE_SECONDS)
 
     def play_the_controls(self):
-        """One game's worth of touches and what each must show."""
-        b = self.browser
+        """One game's worth of touches and what each must show. A game lost meanwhile
+        leaves no finger on the screen: the next tap is a touch of its own."""
         fingers = {}
+        try:
+            self.touch_the_controls(fingers)
+        except Lost:
+            if fingers:
+                self.browser.touch("touchEnd", {})
+            raise
+
+    def touch_the_controls(self, fingers):
+        b = self.browser
         # Holding High guard shows the high guard.
         self.finger_on(1, "High guard", fingers)
         self.wait_for_pose("high", "right")
