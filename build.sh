@@ -55,9 +55,20 @@ run_pass() {
     shift 2
     if [ "${!variable:-1}" = 1 ]; then
         echo "== $script (skip with $variable=0)"
-        bash "$script" "$@"
+        timed "$script" bash "$script" "$@"
     fi
 }
+
+# Runs a step of the test command and says how long it took, so that a CI log shows where
+# the time goes.
+started=$SECONDS
+timed() {
+    local name=$1 from=$SECONDS
+    shift
+    "$@"
+    echo "== $name: $(minutes $((SECONDS - from))) ($(minutes $((SECONDS - started))) since the start)"
+}
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 
 case "$what" in
 build)
@@ -76,14 +87,14 @@ run)
     exec "./$build_dir/zorvan"
     ;;
 test)
-    build_linux
+    timed "setup and the plain build" build_linux
     check_format
-    run_suite "$build_dir"
+    timed "the plain suite" run_suite "$build_dir"
     # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
     if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
         cmake -S . -B "$build_dir-sanitize" -DZORVAN_SANITIZE=ON ${ZORVAN_CMAKE_ARGS:-}
-        cmake --build "$build_dir-sanitize" -j"$jobs"
-        run_suite "$build_dir-sanitize"
+        timed "the sanitizer build" cmake --build "$build_dir-sanitize" -j"$jobs"
+        timed "the sanitizer suite" run_suite "$build_dir-sanitize"
     fi
     # The picture and sound loaders fuzzed for ZORVAN_FUZZ_SECONDS (60) each, against
     # instrumented decoders.

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Runs the test command (or any command) several times on a machine kept busy: beside it,
 # one CPU-bound process per core runs at normal priority for the whole time, so that every
-# test meets a machine whose cores all have other work. Prints each run's result and time,
-# and keeps each run's output in a log of its own.
+# test meets a machine whose cores all have other work. Prints each run's result and time
+# (and the test command's times of its steps), and keeps each run's output in a log of its
+# own.
 #
-#   tools/busy-machine.sh [-n RUNS] [-c CPUS] [--clone] [--logs DIR] [-- COMMAND ...]
+#   tools/busy-machine.sh [-n RUNS] [-c CPUS] [-l LOAD] [--clone] [--logs DIR] [-- COMMAND ...]
 #
 #   -n RUNS    how many runs, one after the other (default 1)
 #   -c CPUS    a CPU list for taskset ("0,1", "0-3"): the command and the load both run on
 #              those CPUs only, one load process per CPU of the list, as on a machine with
 #              that many cores (nproc, and so the build's and ctest's -j, follow it).
 #              Default: every core, unpinned
+#   -l LOAD    how many load processes instead of one per core (0: none, to time the
+#              command alone the same way)
 #   --clone    each run in a clean clone of this repository's HEAD (committed work only),
 #              as CI runs it; the build folders of the checkout are left alone
 #   --logs DIR where the logs go (default build-busy/ here)
@@ -25,12 +28,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=1
 cpus=
+load_count=
 clone=0
 logs=$here/build-busy
 while [ $# -gt 0 ]; do
     case "$1" in
     -n) runs=$2; shift 2 ;;
     -c) cpus=$2; shift 2 ;;
+    -l) load_count=$2; shift 2 ;;
     --clone) clone=1; shift ;;
     --logs) logs=$2; shift 2 ;;
     --) shift; break ;;
@@ -43,22 +48,21 @@ done
 command=("$@")
 [ ${#command[@]} -gt 0 ] || command=(./build.sh test)
 case "$runs" in '' | *[!0-9]* | 0) echo "busy-machine: -n wants a count" >&2; exit 2 ;; esac
+case "$load_count" in *[!0-9]*) echo "busy-machine: -l wants a count" >&2; exit 2 ;; esac
 mkdir -p "$logs"
 logs=$(cd "$logs" && pwd)
 
 pinned=()
 if [ -n "$cpus" ]; then
     pinned=(taskset -c "$cpus")
-    load_count=$("${pinned[@]}" nproc)
-else
-    load_count=$(nproc)
 fi
+[ -n "$load_count" ] || load_count=$("${pinned[@]}" nproc)
 
 # The load: a shell loop that never sleeps nor calls the system, one per core.
 load_pids=()
 start_load() {
     local i
-    for i in $(seq "$load_count"); do
+    for i in $(seq 1 "$load_count"); do
         "${pinned[@]}" bash -c 'while :; do :; done' &
         load_pids+=($!)
     done
@@ -115,6 +119,8 @@ for run in $(seq "$runs"); do
         echo "run $run/$runs: RED, status $status, after $(minutes "$seconds") (load average $load_average; $log)"
         failures "$log"
     fi
+    # The test command's own times of its steps.
+    grep -E '^== .*: [0-9]+ min [0-9]+ s \(' "$log" | sed 's/^==/   /' || true
     if [ "$clone" = 1 ]; then
         rm -rf "$workdir"
     fi
