@@ -19,6 +19,8 @@ shift
     echo "usage: $0 SOURCE_TREE COMMAND [ARG...]" >&2
     exit 2
 }
+# Inside a command of this script already: the root is ready, and this run's lock held.
+[ -z "${ZORVAN_ARM64_ROOT:-}" ] || exec "$@"
 cache=${ZORVAN_ARM64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvan/arm64}
 root=$cache/root
 mkdir -p "$cache"
