@@ -5,9 +5,9 @@
 #   - the Debian package cross-built for arm64 (packaging/build-deb.sh), and the rules'
 #     tests and the frame script (tests/arm64/frame_script.cpp) cross-built beside it;
 #   - the rules' tests, run under qemu;
-#   - the packaged game played under qemu as a player would (test_arm64_game.py): its title,
-#     held keys, the fighter's death, the title again, ESC with status 0; a missing
-#     picture, its line and status 3;
+#   - the packaged game played under qemu as a player would (tests/install/
+#     test_installed_game.py): its title, held keys, the fighter's death, the title again,
+#     ESC with status 0; a missing picture, its line and status 3;
 #   - the same scripted game played by the amd64 build (twice) and by the arm64 package
 #     (same_frames.py): every float drawn the same, and the pictures of its frames.
 # ZORVAN_ARM64_CASES: some of logic, game, frames (all by default).
@@ -78,9 +78,9 @@ run_in_root() {
             "$work/logic_tests" --gtest_brief=1 || result=1
             ;;
         game)
-            PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$source_root/tests:$source_root/tests/e2e:$arm64_tests \
+            PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$source_root/tests:$source_root/tests/e2e:$source_root/tests/install \
                 /usr/bin/python3 "$source_root/tests/e2e/run.py" --binary "$work/zorvan" \
-                --medias "$medias" --helpers "$build_dir/tests/e2e" test_arm64_game || result=1
+                --medias "$medias" --helpers "$build_dir/tests/e2e" test_installed_game || result=1
             ;;
         frames)
             PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$source_root/tests /usr/bin/python3 \

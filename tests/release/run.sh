@@ -2,8 +2,8 @@
 # The release made twice, from two clones of the last commit in different folders, at
 # different times, under a different umask, time zone and locale: every file in dist/
 # must be the same bytes. Then the files themselves are checked (the Debian packages'
-# fields and files, and the amd64 one installed and played), and the source tarball is
-# built, tested and installed on its own.
+# fields and files, and the amd64 one installed and played), the source tarball is built,
+# tested and installed on its own, and the amd64 package passes its autopkgtest.
 #   tests/release/run.sh        (ZORVAN_RELEASE_KEEP=1 keeps the work folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,4 +55,14 @@ check_deb() {
 check_deb "$(dpkg --print-architecture)" --play
 check_deb arm64
 bash "$here/tarball.sh" "$first/dist/zorvan-$version.tar.gz" "$first" "$tmp/tarball"
+# The package's own tests (debian/tests) against the amd64 package, from the tarball's tree.
+started=$SECONDS
+if ! bash "$first/packaging/autopkgtest.sh" "$first/dist/zorvan_${version}_$(dpkg --print-architecture).deb" \
+    "$tmp/tarball/unpacked/zorvan-$version" >"$tmp/autopkgtest.log" 2>&1; then
+    tail -n 60 "$tmp/autopkgtest.log" >&2
+    echo "release tests: autopkgtest failed" >&2
+    exit 1
+fi
+grep -A2 '@@@ summary' "$tmp/autopkgtest.log"
+echo "release tests: autopkgtest passed in $((SECONDS - started)) s"
 echo "release tests: passed"

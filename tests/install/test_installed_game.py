@@ -1,8 +1,12 @@
-"""The arm64 package's game under qemu, played as a player would on an Xvfb of its own
-(the end-to-end tests' Game, started by tests/arm64/run.sh through tests/e2e/run.py with a
-script that runs the game through qemu as --binary). Emulated, the game draws some ten
-frames a second where a machine of its own draws 75: the waits are long, and every check
-is of what the game showed or said, never of how fast."""
+"""A packaged game played as a player would, on an Xvfb of its own, through the end-to-end
+tests' Game and runner (tests/e2e/run.py, with this folder on PYTHONPATH):
+- the installed package, by autopkgtest (debian/tests/control): --binary /usr/games/zorvan;
+- the arm64 package under qemu, by tests/arm64/run.sh: --binary a script that starts the
+  game through qemu. Emulated, the game draws some ten frames a second where a machine of
+  its own draws 75.
+The waits are long for that, and every check is of what the game showed or said, never of
+how fast. PlayedToTheEnd works with the launcher, which starts the game in its own data
+folder; MissingPicture needs the game itself, started in the folder that Game fills."""
 
 import unittest
 
