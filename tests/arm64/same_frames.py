@@ -109,7 +109,9 @@ def compare_pictures(shots, amd64, amd64_again, arm64):
             raise AssertionError(f"{name}: two amd64 runs drew different pictures")
         lit = float((first.max(axis=2) > LIT).mean())
         if lit < MOSTLY_LIT:
-            raise AssertionError(f"{name}: the picture is dark ({lit:.0%} lit)")
+            raise AssertionError(f"{name}: the picture is dark ({lit:.0%} lit): no game was "
+                                 "on at that frame; do the script's frames still fit the "
+                                 "title's and the game's?")
         difference = np.abs(picture(arm64, name) - first).max(axis=2)
         beyond = int((difference > LEVELS).sum())
         print(f"picture {name}: {int((difference > 0).sum())} pixels differ, "
