@@ -25,11 +25,7 @@ needed() {
         sort -u
 }
 
-# One "deb URI SUITE COMPONENT" line per Debian index the machine's apt uses.
-archive_lines() {
-    apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Target-Of: deb' 'Identifier: Packages' 2>/dev/null | awk '!seen[$0]++'
-}
+. "$here/../tools/archive.sh"
 
 packages=$(needed | paste -sd, -)
 # Raise the number when the way the tarball is made changes.
@@ -44,8 +40,7 @@ if [ "$(cat "$cache/recipe" 2>/dev/null)" != "$recipe" ] || [ ! -f "$tarball" ];
         echo "autopkgtest: apt has no Debian archive configured (run apt-get update)" >&2
         exit 1
     }
-    apt-config dump | grep -E '^Acquire::(http|https|Check-Valid-Until|Check-Date|Retries)' \
-        >"$cache/apt.conf" || true
+    acquire_options >"$cache/apt.conf"
     echo "autopkgtest: making the testbed's root with $packages" >&2
     rm -rf "$cache/new.tar"
     mmdebstrap --variant=apt --format=tar --aptopt="$cache/apt.conf" --skip=cleanup/apt/lists \

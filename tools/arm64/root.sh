@@ -31,16 +31,7 @@ bash "$here/../setup.sh" arm64
 base_packages=(build-essential crossbuild-essential-arm64 debhelper dpkg-dev cmake pkg-config
     python3 libgtest-dev:arm64 libgl1:arm64 libglx-mesa0:arm64 libgl1-mesa-dri:arm64)
 
-# One "deb URI SUITE COMPONENT" line per Debian index the machine's apt uses.
-archive_lines() {
-    apt-get indextargets --format 'deb $(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Target-Of: deb' 'Identifier: Packages' 2>/dev/null | awk '!seen[$0]++'
-}
-
-# The machine's own ways of reaching the archive (a proxy, a frozen archive's dates).
-acquire_options() {
-    apt-config dump | grep -E '^Acquire::(http|https|Check-Valid-Until|Check-Date|Retries)' || true
-}
+. "$here/../archive.sh"
 
 make_root() {
     local sources options
@@ -78,7 +69,8 @@ add_build_dependencies() {
     rm -rf "$work"
 }
 
-recipe=$(printf '%s\n' "${base_packages[@]}" "$(cat "$here/root.sh")" | sha256sum | cut -c1-16)
+# Raise the number when the way the root is made changes.
+recipe=$(printf '1 %s\n' "${base_packages[@]}" | sha256sum | cut -c1-16)
 exec 9>"$cache/lock"
 flock 9
 if [ "$(cat "$root/.zorvan-recipe" 2>/dev/null)" != "$recipe" ]; then
