@@ -13,6 +13,11 @@ deb=$(cd "$(dirname "${1:?usage: $0 DEB SOURCE_TREE}")" && pwd)/$(basename "$1")
 source_tree=$(cd "${2:?usage: $0 DEB SOURCE_TREE}" && pwd)
 cache=${ZORVAN_AUTOPKGTEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvan/autopkgtest}
 mkdir -p "$cache"
+# A Debian root's files belong to root, and chroot is root's.
+[ "$(id -u)" -eq 0 ] || {
+    echo "autopkgtest: run as root (sudo): the root is made and entered with root's rights" >&2
+    exit 1
+}
 bash "$here/../tools/setup.sh" autopkgtest
 . /etc/os-release
 
@@ -53,9 +58,7 @@ flock -s 9
 testbed=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-autopkgtest.XXXXXX")
 trap 'rm -rf "$testbed"' EXIT
 tar -C "$testbed" -xf "$tarball"
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" unshare --mount --propagation private -- /bin/sh -euc '
+unshare --mount --propagation private -- /bin/sh -euc '
     mount --rbind /dev "$1/dev"
     mount -t proc proc "$1/proc"
     cp -L /etc/resolv.conf "$1/etc/resolv.conf" 2>/dev/null || true

@@ -5,9 +5,7 @@
 set -euo pipefail
 root=${1:?usage: $0 ROOT COMMAND [ARG...]}
 shift
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" unshare --mount --propagation private -- /bin/sh -euc '
+unshare --mount --propagation private -- /bin/sh -euc '
     root=$1
     shift
     mount --rbind /dev "$root/dev"

@@ -24,6 +24,11 @@ shift
 cache=${ZORVAN_ARM64_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zorvan/arm64}
 root=$cache/root
 mkdir -p "$cache"
+# A Debian root's files belong to root, and chroot is root's.
+[ "$(id -u)" -eq 0 ] || {
+    echo "arm64 root: run as root (sudo): the root is made and entered with root's rights" >&2
+    exit 1
+}
 bash "$here/../setup.sh" arm64
 
 # What the root holds besides debian/control's build dependencies: the cross tool chain,
