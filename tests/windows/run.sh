@@ -19,15 +19,20 @@ pc_path=$(tr ';' '\n' <<<"$prefixes" | sed 's|$|/lib/pkgconfig|' | paste -sd:)
 read -r -a png_flags <<<"$(PKG_CONFIG_LIBDIR=$pc_path PKG_CONFIG_PATH= pkg-config --static --cflags --libs SDL_image)"
 x86_64-w64-mingw32-gcc-win32 -std=c99 -O2 -Wall -Wextra -Werror -o "$png_dump" "$here/png_dump.c" \
     "${png_flags[@]}" -static-libgcc
+# What the cases ask of the Wine desktop: its windows' texts, a window closed, a file held.
+probe=$build_dir/probe.exe
+x86_64-w64-mingw32-gcc-win32 -std=c99 -municode -O2 -Wall -Wextra -Werror -o "$probe" \
+    "$here/probe.c" -static-libgcc
 echo "windows: built $zip in $((SECONDS - start)) s"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-windows.XXXXXX")
 keep_work=0
 # The cases run on copies, so that a build started meanwhile cannot swap files under them.
-cp "$zip" "${zip%.zip}-setup.exe" "$logic_tests" "$png_dump" "$work/"
+cp "$zip" "${zip%.zip}-setup.exe" "$logic_tests" "$png_dump" "$probe" "$work/"
 zip=$work/$(basename "$zip")
 logic_tests=$work/$(basename "$logic_tests")
 png_dump=$work/$(basename "$png_dump")
+probe=$work/$(basename "$probe")
 cleanup() {
     WINEPREFIX=$work/template wineserver -k >/dev/null 2>&1 || true
     [ $keep_work = 1 ] || rm -rf "$work"
