@@ -32,14 +32,7 @@ case_play() {
     wait_caption '^Zorvan$' 60 "a game nobody plays"
     echo "the fighter fell; title again"
 
-    xdotool keydown --window "$(window)" Escape 2>/dev/null
-    local status
-    status=$(game_status 20)
-    xdotool keyup Escape 2>/dev/null || true
-    [ "$status" = 0 ] || fail "ESC on the title: status $status"
-    for file in stdout.txt stderr.txt; do
-        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file: $(head -c 300 "$game_dir/$file")"
-    done
+    quit_on_title
 }
 
 # expect_failure STATUS LINE ABOUT: the game shows a message box with LINE and ABOUT below
@@ -112,14 +105,7 @@ case_from_anywhere() {
     wait_caption '^Zorvan$' 30 "window"
     wait_title_picture
     echo "started by its full path from another folder: the title picture (RMSE $distance)"
-    xdotool keydown --window "$(window)" Escape 2>/dev/null
-    local status
-    status=$(game_status 20)
-    xdotool keyup Escape 2>/dev/null || true
-    [ "$status" = 0 ] || fail "ESC on the title: status $status"
-    for file in stdout.txt stderr.txt; do
-        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file"
-    done
+    quit_on_title
     ! ls "$case_dir/elsewhere" | grep -q . || fail "files in the working folder: $(ls "$case_dir/elsewhere")"
 
     rm "$game_dir/Medias/Backgrounds/zorvan.png"

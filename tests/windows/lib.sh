@@ -88,6 +88,18 @@ failure_notice() {
         box && /^  Static\|[^|]/ { sub(/^  Static\|/, ""); sub(/\|[^|]*$/, ""); print; exit }'
 }
 
+# ESC held on the title screen: the game ends with status 0 and leaves no file beside it.
+quit_on_title() {
+    xdotool keydown --window "$(window)" Escape 2>/dev/null
+    local status
+    status=$(game_status 20)
+    xdotool keyup Escape 2>/dev/null || true
+    [ "$status" = 0 ] || fail "ESC on the title: status $status"
+    for file in stdout.txt stderr.txt; do
+        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file: $(head -c 300 "$game_dir/$file")"
+    done
+}
+
 game_status() { # waits up to $1 s for the game to end, prints its status
     wait_until "$1" test -s "$case_dir/status" || fail "zorvan.exe did not end within $1 s"
     cat "$case_dir/status"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build under Wine: builds the zip (packaging/windows/build.sh), then runs each
-# case of tests/windows/cases.sh at the same time, each on an Xvfb of its own, with a Wine
-# prefix of its own and the zip unpacked into a folder of its own. Prints one line per
-# case and fails when any case does. ZORVAN_WINDOWS_CASES picks cases by name.
+# The Windows build under Wine: builds the zip (packaging/windows/build.sh), then runs the
+# cases of tests/windows/cases.sh and installer_cases.sh side by side, as many at once as
+# there are cores, each on an Xvfb of its own, with a Wine prefix of its own and the zip
+# unpacked into a folder of its own. Prints one line per case and fails when any case
+# does. ZORVAN_WINDOWS_CASES picks cases by name, ZORVAN_WINDOWS_JOBS how many run at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_root=$(cd "$here/../.." && pwd)
@@ -56,8 +57,15 @@ echo "windows: Wine prefix booted in $((SECONDS - boot_start)) s"
 . "$here/installer_cases.sh"
 cases=${ZORVAN_WINDOWS_CASES:-$(declare -F | awk '$3 ~ /^case_/ { sub(/^case_/, "", $3); print $3 }')}
 
+# As many cases at once as there are cores (ZORVAN_WINDOWS_JOBS): on a small machine the
+# games that play would otherwise share a core with a dozen others and fall below their
+# frame rates. (bash keeps the status of a case that wait -n reaped for the wait below.)
+jobs_at_once=${ZORVAN_WINDOWS_JOBS:-$(nproc)}
 pids=()
 for name in $cases; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do
+        wait -n || true
+    done
     case_dir=$work/$name
     mkdir -p "$case_dir"
     (
