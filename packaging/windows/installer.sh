@@ -84,6 +84,8 @@ grep -qx zorvan.exe <<<"$files" || {
     exit 1
 }
 /usr/bin/python3 "$here/installer_art.py" "$folder/Medias" "$work/art.bmp"
+# The installer keeps each file's time: the picture's is that of the picture it is made of.
+touch -r "$folder/Medias/Backgrounds/zorvan.png" "$work/art.bmp"
 
 mkdir -p "$(dirname "$outfile")"
 makensis -NOCONFIG -INPUTCHARSET UTF8 -V2 \
