@@ -13,6 +13,11 @@ void fail(const std::string& message, int status, const std::string& about) {
     exitProcess(status);
 }
 
+void failAtOnce(const std::string& message, int status) {
+    std::cerr << message << std::endl;
+    exitProcessAtOnce(status);
+}
+
 std::string aboutFile(const std::string& path) {
     return "Fichier : " + fullPath(path);
 }
