@@ -147,12 +147,19 @@ class Game:
 
     def wait_window(self, timeout=START_SECONDS):
         """The game's window, once it is on the screen at its size; its frames are counted
-        from then on (self.frames)."""
+        from then on (self.frames), where the helpers include count_frames (an installed
+        game's tests run without them)."""
         window = self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
-        if self.frames is None:
-            self.frames = FrameCounter(self.display, window,
-                                       settings.helper("count_frames")).__enter__()
+        counter = settings.helper("count_frames")
+        if self.frames is None and os.path.exists(counter):
+            self.frames = FrameCounter(self.display, window, counter).__enter__()
         return window
+
+    def counted_frames(self):
+        if self.frames is None:
+            raise AssertionError("the game's frames are not counted: no count_frames in %s" %
+                                 settings.helpers)
+        return self.frames
 
     def caption(self):
         return self.program.caption()
@@ -224,25 +231,25 @@ class Game:
         """Calls condition() until it returns something true and returns that, giving up
         once the game has shown `frames` frames and `seconds` have passed (see
         FrameCounter.wait), or once it has ended."""
-        return self.frames.wait(condition, frames, seconds, what, self.fail_if_exited)
+        return self.counted_frames().wait(condition, frames, seconds, what, self.fail_if_exited)
 
     def wait_exit_in_frames(self, frames, seconds, what):
         """The exit status, once the game has ended, within `frames` frames or `seconds`
         from now, whichever is later."""
-        self.frames.wait(lambda: not self.alive(), frames, seconds, what)
+        self.counted_frames().wait(lambda: not self.alive(), frames, seconds, what)
         return self.wait_exit()
 
     def watch_frames(self, seconds, what, playing=False):
         """(frames shown, longest gap in seconds) over the next `seconds`; with playing,
         only for as long as a game (or its death) goes on: the title screen that follows
         loads its picture and its sound before it shows a frame."""
-        return self.frames.watch(seconds, self.fail_if_exited, what,
+        return self.counted_frames().watch(seconds, self.fail_if_exited, what,
                                  (lambda: self.caption_if(GAME_CAPTION.match)) if playing
                                  else None)
 
     def frames_between(self, start, end):
         """(frames shown, longest gap in seconds) from start to end (time.monotonic())."""
-        return self.frames.between(start, end)
+        return self.counted_frames().between(start, end)
 
 
 def fps_and_score(caption):
