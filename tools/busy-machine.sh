@@ -25,7 +25,9 @@
 #
 # The status is 0 when every run was green, 1 otherwise.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
+# The checkout it is run in (a copy of this script may run from elsewhere, so that editing
+# the tree's own meanwhile cannot change the script under a run).
+here=$(git rev-parse --show-toplevel 2>/dev/null || (cd "$(dirname "$0")/.." && pwd))
 runs=1
 cpus=
 load_count=
