@@ -5,7 +5,8 @@ balls that never rise above y = 276 (their floor line 420 less the highest hop, 
 import functools
 
 import pictures
-from pictures import as_array, different_fraction, different_pixels
+from pictures import CHANNEL_TOLERANCE, as_array, different_fraction, different_pixels
+from support.screenshots import free_columns
 
 FIGHTER_AT = (260, 300)
 CELL = (120, 160)
@@ -79,12 +80,8 @@ def shows_death(shot, expected=None):
     shown = as_array(shot)
     expected = death() if expected is None else expected
     left, top, right, bottom = DEATH_BOX
-    above = different_pixels(shown, expected)[BALL_ROWS[0]:top, left:right].any(axis=0)
-    covered = above.copy()
-    for shift in range(1, BALL_EDGE + 1):
-        covered[shift:] |= above[:-shift]
-        covered[:-shift] |= above[shift:]
-    seen = ~covered
+    seen = free_columns(shown[BALL_ROWS[0]:top, left:right],
+                        expected[BALL_ROWS[0]:top, left:right], CHANNEL_TOLERANCE, BALL_EDGE)
     if seen.mean() < DEATH_COLUMNS_SEEN:
         return False
     differ = different_pixels(shown[top:bottom, left:right], expected[top:bottom, left:right])

@@ -52,7 +52,6 @@ SOUND_SECONDS = 5
 # the game looks at its device twice a second; the rest only guards against a reopen that
 # never ends, with room for a loaded machine.
 BACK_SECONDS = 6
-STREAMS_POLL_SECONDS = 0.1  # each look at the server's streams is a run of pactl
 AWAY_SECONDS = 0.5  # how long the server stays away: about what a restart of it takes
 LOUD = 0.01  # of full scale: silence is exact zeros on a null sink
 PIECE = 0.5  # seconds of capture compared with a sound file
@@ -246,12 +245,8 @@ class SoundLoss(unittest.TestCase):
         death that ends it) was still on: False when the title screen had come, whose
         sound may then have been asked before the device was back, and so unheard."""
         start = time.monotonic()
-
-        def back():
-            self.game.fail_if_exited(what)
-            return (self.server.playing_streams() or 0) > 0
-        wait_for(back, BACK_SECONDS, "%s: the game to play to its server again" % what,
-                 interval=STREAMS_POLL_SECONDS)
+        self.server.wait_played_to(BACK_SECONDS, "%s: the game to play to its server again" %
+                                   what, lambda: self.game.fail_if_exited(what))
         in_game = self.in_game()
         if in_game:  # else the title screen has come meanwhile, and loaded its media
             self.check_frames(what, *self.game.frames_between(start, time.monotonic()))

@@ -14,7 +14,7 @@ from PIL import Image
 
 from browser import Browser
 from static_host import StaticHost
-from support.screenshots import mean_difference
+from support.screenshots import free_columns, mean_difference
 from support.waiting import wait_for
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -115,14 +115,9 @@ def fighter_lies_dead(canvas):
     shows above the death picture, where the death scene has only the playfield, from the
     top of a ball's highest hop down."""
     x, y, w, h = DEATH
-    above = region(canvas, (x, BALL_TOP, w, y - BALL_TOP))
-    ground = medias_picture("Backgrounds/Background.png")[BALL_TOP:y, x:x + w, :3]
-    something = (numpy.abs(above - ground).max(axis=2) > CHANNEL_TOLERANCE).any(axis=0)
-    covered = something.copy()
-    for shift in range(1, BALL_EDGE + 1):
-        covered[shift:] |= something[:-shift]
-        covered[:-shift] |= something[shift:]
-    seen = ~covered
+    seen = free_columns(region(canvas, (x, BALL_TOP, w, y - BALL_TOP)),
+                        medias_picture("Backgrounds/Background.png")[BALL_TOP:y, x:x + w],
+                        CHANNEL_TOLERANCE, BALL_EDGE)
     if seen.mean() < DEATH_COLUMNS_SEEN:
         return False
     dead = over_background(medias_picture("Sprites/Die.png"), DEATH)

@@ -43,7 +43,6 @@ SOUND_SECONDS = 10  # for a sound played with the server there to reach the moni
 # the game looks at its device twice a second; the rest only guards against a reopen that
 # never ends, with room for a loaded machine.
 BACK_SECONDS = 8
-STREAMS_POLL_SECONDS = 0.1  # each look at the server's streams is a run of pactl
 AWAY_SECONDS = 1.0  # how long the server stays away at least
 LOUD = 0.01  # of full scale: silence on a null sink is exact zeros
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
@@ -122,12 +121,8 @@ class Case:
         a game was still on (False: the title screen had come)."""
         self.server.start()
         start = time.monotonic()
-
-        def back():
-            self.game.fail_if_exited(what)
-            return (self.server.playing_streams() or 0) > 0
-        wait_for(back, BACK_SECONDS, "%s: the game to play to its server again" % what,
-                 interval=STREAMS_POLL_SECONDS)
+        self.server.wait_played_to(BACK_SECONDS, "%s: the game to play to its server again" %
+                                   what, lambda: self.game.fail_if_exited(what))
         self.figures.setdefault("back_seconds", []).append(round(time.monotonic() - start, 2))
         in_game = GAME_CAPTION.match(self.game.caption() or "") is not None
         if in_game:  # else the title screen has come meanwhile, and loaded its media
