@@ -157,8 +157,8 @@ class Game:
 
     def counted_frames(self):
         if self.frames is None:
-            raise AssertionError("the game's frames are not counted: no count_frames in %s" %
-                                 settings.helpers)
+            raise AssertionError("the game's frames are not counted: no count_frames in %s "
+                                 "(it needs libxdamage-dev)" % settings.helpers)
         return self.frames
 
     def caption(self):
