@@ -49,11 +49,12 @@ check_format() {
     fi
 }
 
-# One pass of the test command after the two suites: skipped when its variable is 0.
+# One pass of the test command after the two suites: skipped when its variable is 0, or
+# ZORVAN_PASSES is (the two suites alone).
 run_pass() {
     local variable=$1 script=$2
     shift 2
-    if [ "${!variable:-1}" = 1 ]; then
+    if [ "${ZORVAN_PASSES:-1}" = 1 ] && [ "${!variable:-1}" = 1 ]; then
         echo "== $script (skip with $variable=0)"
         timed "$script" bash "$script" "$@"
     fi

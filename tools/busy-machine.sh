@@ -19,8 +19,7 @@
 #   --logs DIR where the logs go (default build-busy/ here)
 #   COMMAND    what to run (default ./build.sh test, the test command); the variables of
 #              the test command choose a subset, e.g. the plain and sanitizer suites only:
-#              ZORVAN_FUZZ_TESTS=0 ZORVAN_WINDOWS_TESTS=0 ZORVAN_RELEASE_TESTS=0 \
-#                  ZORVAN_WEB_TESTS=0 tools/busy-machine.sh -n 5
+#              ZORVAN_PASSES=0 tools/busy-machine.sh -n 5
 #              or one pass: tools/busy-machine.sh -n 3 -- bash tests/web/run.sh
 #
 # The status is 0 when every run was green, 1 otherwise.
