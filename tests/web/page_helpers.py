@@ -21,7 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
 MEDIAS = os.path.join(ROOT, "Medias")
 PAGE_FILES = ("index.html", "page.js", "page.css", "sw.js", "zorvan.js", "zorvan.wasm",
-              "medias.js", "medias.data", "medias-game.js", "medias-game.data")
+              "medias.data")
 
 CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
 STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
@@ -158,8 +158,8 @@ def copy_of_page(folder, medias=MEDIAS):
     """A build of the page of one's own in folder, its media packed from medias, stamped
     as the build does; returns its build id."""
     shutil.copytree(PAGE, folder, ignore=shutil.ignore_patterns("medias*", "sw.js"))
-    subprocess.run(["bash", os.path.join(ROOT, "web/package_medias.sh"), medias, folder],
-                   check=True)
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "web/package_medias.py"), medias,
+                    folder], check=True)
     return restamp(folder)
 
 
