@@ -2,8 +2,10 @@
 and timings, the pictures the game paints (to tell on a screenshot what it shows), and the
 steps every test takes (a fresh page up to its title, a build of one's own)."""
 
+import json
 import os
 import re
+import struct
 import shutil
 import subprocess
 import time
@@ -152,6 +154,24 @@ def notice(browser):
 
 def end_panel_shown(browser):
     return browser.evaluate("document.getElementById('ended').classList.contains('shown')")
+
+
+def media_contents(folder=PAGE):
+    """The media file's table of contents (web/package_medias.py): {path: (where it
+    starts, its size, what it is for, the head a game waits for)}, and where the file's
+    title part ends."""
+    with open(os.path.join(folder, "medias.data"), "rb") as f:
+        length, = struct.unpack("<I", f.read(4))
+        contents = json.loads(f.read(length))
+    at = 4 + length
+    files = {}
+    title_end = at
+    for entry in contents["files"]:
+        files[entry["path"]] = (at, entry["size"], entry["for"], entry.get("head", 0))
+        at += entry["size"]
+        if entry["for"] == "title":
+            title_end = at
+    return files, title_end
 
 
 def copy_of_page(folder, medias=MEDIAS):

@@ -251,10 +251,11 @@ function gameProgress() {
   return gameMediasReady ? 1 : mediaShare(medias.titleEnd, medias.gameEnd);
 }
 
+// Shown from the title on: what came before counts in it then.
 function showGameProgress() {
   var bar = document.getElementById('media-progress');
   bar.classList.toggle('shown', gameStarted && !gameMediasReady && !gameEnded);
-  if (showBar('media-progress', gameProgress())) showNotice();
+  if (gameStarted && showBar('media-progress', gameProgress())) showNotice();
 }
 
 // Starts the whole load. The module is compiled as soon as its bytes are in; it runs once
