@@ -54,10 +54,9 @@ function keep(cache, entry, pageAddress) {
 function pageAddress() {
   var folder = self.registration.scope;
   return self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then(function (all) {
-    var page = all.map(function (client) { return client.url.split('#')[0]; }).filter(function (url) {
-      return url === folder || url === folder + PAGE;
-    })[0];
-    return page || null;
+    var pages = all.map(function (client) { return client.url.split('#')[0]; });
+    return pages.filter(function (url) { return url === folder || url === folder + PAGE; })[0] ||
+      null;
   });
 }
 

@@ -16,8 +16,8 @@
 #include <SDL_mixer.h>
 #include <mpg123.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,9 +159,9 @@ struct FSOUND_STREAM {
 
 namespace {
 
-FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
+FSOUND_STREAM* playingStream = nullptr;    // guarded by the audio lock
 std::vector<FSOUND_STREAM*> comingStreams; // opened on a file still coming; with the device held
-Uint8 deviceSilence = 0;                // the byte value of silence in the fixed format
+Uint8 deviceSilence = 0;                   // the byte value of silence in the fixed format
 // When the playing stream was started while the device was away, and so first unheard.
 bool startedUnheard = false;
 Uint32 startedUnheardAt = 0;

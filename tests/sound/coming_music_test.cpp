@@ -27,8 +27,7 @@ const std::size_t MatchSamples = 4096;
 struct ComingFile {
     std::string path;
     std::string bytes;
-    ComingFile(const ScratchDir& scratch, const std::string& source)
-        : bytes(readFile(source)) {
+    ComingFile(const ScratchDir& scratch, const std::string& source) : bytes(readFile(source)) {
         path = scratch.write("coming.mp3", bytes.substr(0, HeadBytes));
         deviceDouble.comingFiles.insert(path);
     }

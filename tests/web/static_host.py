@@ -3,7 +3,8 @@ serves a folder as a static host does: text, scripts and WebAssembly compressed 
 brotli (or gzip) when the browser accepts it, everything else as it is; the folder can be
 swapped (a newly uploaded build) and the host cut off (a lost network: every connection
 is closed unanswered), or only some of its files, or hold a file back part of the way (a
-slow network at the moment that matters). It notes what it sent, in bytes on the wire."""
+slow network at the moment that matters), or cut it there (a network lost in the middle).
+It notes what it sent, in bytes on the wire."""
 
 import email.utils
 import functools
@@ -67,7 +68,9 @@ class StaticHost:
         self.folder = os.path.abspath(folder)
         self.offline = False
         self.dropped = set()  # paths whose every request is left unanswered, its connection closed
-        self.held = {}  # path -> (bytes, threading.Event): its next answer stops there until set
+        # path -> (bytes, threading.Event or None): its next answer stops there until the
+        # event is set, or, with none, its connection is closed there
+        self.held = {}
         self.sent = []  # a Sent for each answer
         self._lock = threading.Lock()
         host = self
@@ -102,6 +105,11 @@ class StaticHost:
         with self._lock:
             self.held[path] = (size, release)
         return release
+
+    def cut(self, path, size):
+        """The next answer for path sends its first size bytes, then closes its connection."""
+        with self._lock:
+            self.held[path] = (size, None)
 
     def sent_since(self, mark):
         with self._lock:
@@ -158,6 +166,10 @@ class StaticHost:
             size, release = held
             request.wfile.write(body[:size])
             request.wfile.flush()
+            if release is None:
+                request.close_connection = True
+                self._note(path, 200, size, None)
+                return
             release.wait(HOLD_SECONDS)
             body_left = body[size:]
         else:
