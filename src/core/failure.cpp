@@ -1,5 +1,6 @@
 #include "core/failure.h"
 
+#include "platform/failure_notice.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -17,12 +18,22 @@ void writeErrorLine(const std::string& message) {
 
 } // namespace
 
-void fail(const std::string& message, int status) {
+void fail(const std::string& message, int status, const std::string& about) {
+    // The line first: it stays in stderr.txt whatever becomes of the notice.
     writeErrorLine(message);
+    showFailureNotice(about.empty() ? message : message + "\n\n" + about);
     exitProcess(status);
 }
 
 void failAtOnce(const std::string& message, int status) {
     writeErrorLine(message);
     exitProcessAtOnce(status);
+}
+
+std::string aboutFile(const std::string& path) {
+    return "Fichier : " + fullPath(path);
+}
+
+std::string aboutLibrary(const std::string& library, const std::string& reason) {
+    return "Bibliotheque : " + library + (reason.empty() ? "" : " (" + reason + ")");
 }
