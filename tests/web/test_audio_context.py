@@ -337,12 +337,10 @@ class AudioContextTest(PageTestCase):
         self.assert_heard(0, arrived_at, "the music once in")
         self.assert_no_error()
 
-    def test_music_that_comes_late_is_heard_where_the_game_is(self):
-        """The host holds the music back past its head: a game starts without it, and once
-        it is in it is heard as far into the file as the game is into the game."""
+    def late_music_on_a_new_browser(self):
+        """late_music on a browser of its own, whose caches have never held the music."""
         files, _ = media_contents()
         start, _, _, head = files["Music/Zorvan.mp3"]
-        # A browser of its own, whose caches have never held the music.
         shared = self.browser
         self.browser = Browser()
         try:
@@ -355,6 +353,11 @@ class AudioContextTest(PageTestCase):
         finally:
             self.browser.close()
             self.browser = shared
+
+    def test_music_that_comes_late_is_heard_where_the_game_is(self):
+        """The host holds the music back past its head: a game starts without it, and once
+        it is in it is heard as far into the file as the game is into the game."""
+        self.play(self.late_music_on_a_new_browser)
 
     def test_a_closed_context_is_replaced(self):
         b = self.browser
