@@ -8,6 +8,7 @@
 
 #include "media/mp3_info_frame.h"
 #include "media/sound_device.h"
+#include "media/sound_file.h"
 #include "media/sound_format.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <mpg123.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -62,12 +64,15 @@ mpg123_handle* newDecoder(const OutputFormat& out) {
     return decoder;
 }
 
-// mpg123_open accepts any file; it is audio only once a real MPEG frame gave a format.
+// The decoder accepts any file; it is audio only once a real MPEG frame gave a format.
 bool openAsAudio(mpg123_handle* decoder, const char* path) {
-    const bool trustInfoFrame = mp3FileInfoFramePlausible(path);
+    std::FILE* file = openSoundFile(path);
+    if (file == nullptr)
+        return false;
+    const bool trustInfoFrame = mp3FileInfoFramePlausible(file);
     mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,
                  MPG123_IGNORE_INFOFRAME, 0);
-    if (mpg123_open(decoder, path) != MPG123_OK)
+    if (!openDecoderOn(decoder, file))
         return false;
     long rate = 0;
     int channels = 0;

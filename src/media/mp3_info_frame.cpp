@@ -2,6 +2,7 @@
 
 #include "media/big_endian.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -32,12 +33,18 @@ std::size_t firstFrame(const unsigned char* head, std::size_t size) {
     return Id3HeaderBytes + tag + ((head[5] & Id3FooterFlag) != 0 ? Id3FooterBytes : 0);
 }
 
+// The first byte alone rules out nearly every position, without a call.
+bool startsTag(const unsigned char* at) {
+    return (at[0] == 'X' && std::memcmp(at, "Xing", 4) == 0) ||
+           (at[0] == 'I' && std::memcmp(at, "Info", 4) == 0);
+}
+
 // False when an Xing/Info tag in the window claims more frames than the file has bytes.
 bool infoTagsPlausible(const unsigned char* window, std::size_t size, std::size_t fileSize) {
     // libmpg123 may take an Info frame it meets after a damaged first frame, so every
     // tag in the window is checked, not only the first frame's.
     for (std::size_t at = 0; at + 12 <= size; ++at) {
-        if (std::memcmp(window + at, "Xing", 4) != 0 && std::memcmp(window + at, "Info", 4) != 0)
+        if (!startsTag(window + at))
             continue;
         const std::uint32_t flags = *readBigEndian32(window, size, at + 4);
         if ((flags & FramesPresent) != 0 && *readBigEndian32(window, size, at + 8) > fileSize)
@@ -55,22 +62,19 @@ bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std:
     return infoTagsPlausible(head + start, headSize - start, fileSize);
 }
 
-bool mp3FileInfoFramePlausible(const char* path) {
+bool mp3FileInfoFramePlausible(std::FILE* file) {
     struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
         return true;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return true;
+    const std::size_t fileSize = static_cast<std::size_t>(info.st_size);
     // The window starts where the frames do, however long the tag before them.
     unsigned char header[Id3HeaderBytes];
     const std::size_t headerSize = std::fread(header, 1, sizeof header, file);
     const std::size_t start = firstFrame(header, headerSize);
-    std::vector<unsigned char> window(HeadBytes);
+    std::vector<unsigned char> window(start < fileSize ? std::min(HeadBytes, fileSize - start) : 0);
     std::size_t got = 0;
-    if (start < static_cast<std::size_t>(info.st_size) &&
-        std::fseek(file, static_cast<long>(start), SEEK_SET) == 0)
+    if (!window.empty() && std::fseek(file, static_cast<long>(start), SEEK_SET) == 0)
         got = std::fread(window.data(), 1, window.size(), file);
-    std::fclose(file);
-    return infoTagsPlausible(window.data(), got, static_cast<std::size_t>(info.st_size));
+    std::rewind(file);
+    return infoTagsPlausible(window.data(), got, fileSize);
 }

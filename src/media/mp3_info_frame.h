@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 // False when an Xing/Info frame near the MP3's start claims more frames than the file has
 // bytes. libmpg123 (1.31) trusts that count for gapless playback and can then loop for
@@ -8,5 +9,6 @@
 // fileSize: the whole file's size.
 bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std::size_t fileSize);
 
-// The same for the file at path; true when it cannot be read (the decoder then fails).
-bool mp3FileInfoFramePlausible(const char* path);
+// The same for an open file, read from its start and left at its start; true when it
+// cannot be read (the decoder then fails).
+bool mp3FileInfoFramePlausible(std::FILE* file);

@@ -2,6 +2,7 @@
 #include "media/mp3_info_frame.h"
 #include "sound_files.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -76,6 +77,11 @@ TEST(InfoFrame, FilesAreCheckedWhereTheirFramesStart) {
     };
     for (const Case& c : cases) {
         const std::string path = scratch.write("info.mp3", c.contents);
-        EXPECT_EQ(mp3FileInfoFramePlausible(path.c_str()), c.trusted) << c.what;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << c.what;
+        EXPECT_EQ(mp3FileInfoFramePlausible(file), c.trusted) << c.what;
+        // The decoder reads the file next, from its start.
+        EXPECT_EQ(std::ftell(file), 0) << c.what;
+        std::fclose(file);
     }
 }
