@@ -38,14 +38,15 @@ void setUpGame() {
 }
 
 // Every key press hands the whole keyboard state to the fighter; ESC held at any key
-// press ends the game after this frame. True when the game should end.
+// press, or ESC's own press (a tap may be up again when its event is read), ends the game
+// after this frame. True when the game should end.
 bool readGameEvents() {
     bool end = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN) {
             const Uint8* keys = SDL_GetKeyState(NULL);
-            if (keys[SDLK_ESCAPE])
+            if (keys[SDLK_ESCAPE] || event.key.keysym.sym == SDLK_ESCAPE)
                 end = true;
             player.handleKeys(keys);
         } else if (event.type == SDL_QUIT) {

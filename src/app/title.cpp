@@ -25,23 +25,46 @@ void stretchIn() {
     }
 }
 
-// Takes every pending event; true once RETURN was seen. The keyboard state decides,
-// not the event's own key, and ESC wins over RETURN.
-bool readTitleEvents() {
-    bool start = false;
+// What one pass of the wait took from the queue.
+struct TitleEvents {
+    bool keyPressed = false; // any key-down
+    bool escapePressed = false;
+    bool returnPressed = false;
+};
+
+// Takes every pending event; a close request ends the process at once.
+TitleEvents takeTitleEvents() {
+    TitleEvents taken;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN) {
-            const Uint8* keys = SDL_GetKeyState(NULL);
-            if (keys[SDLK_ESCAPE])
-                exitProcess(0);
-            if (keys[SDLK_RETURN])
-                start = true;
+            taken.keyPressed = true;
+            taken.escapePressed = taken.escapePressed || event.key.keysym.sym == SDLK_ESCAPE;
+            taken.returnPressed = taken.returnPressed || event.key.keysym.sym == SDLK_RETURN;
         } else if (event.type == SDL_QUIT) {
             exitProcess(0);
         }
     }
-    return start;
+    return taken;
+}
+
+// One pass of the wait; true once RETURN was taken, and ESC wins over RETURN. A key press
+// counts by the keys held once the pass has taken every event, and, when it came while
+// the wait ran, by its own key too: a tap between two passes is already up when its
+// event is read. One still queued from before the wait (the stretch-in, the death) counts
+// only if its key is held now, so an ESC that skipped the death never ends the program.
+// The state is read after the queue is empty because emscripten's SDL changes it as each
+// event is taken: at its own key-down, a key pressed and released during the death would
+// read as held.
+bool readTitleEvents(bool firstPass) {
+    const TitleEvents taken = takeTitleEvents();
+    if (!taken.keyPressed)
+        return false;
+    const Uint8* keys = SDL_GetKeyState(NULL);
+    const bool ownKeysCount = !firstPass;
+    if (keys[SDLK_ESCAPE] || (ownKeysCount && taken.escapePressed))
+        exitProcess(0);
+    return keys[SDLK_RETURN] || (ownKeysCount && taken.returnPressed);
 }
 
 } // namespace
@@ -56,8 +79,8 @@ void runTitle() {
 
     SDL_setFramerate(&frameRate, TitleWaitFrameRate);
     bool start = false;
-    while (!start) {
-        start = readTitleEvents();
+    for (bool firstPass = true; !start; firstPass = false) {
+        start = readTitleEvents(firstPass);
         endFrame();
     }
     SDL_setFramerate(&frameRate, GameFrameRate);

@@ -5,9 +5,9 @@
 #include "app/frame_counter.h"
 #include "app/menu.h"
 #include "core/counters.h"
-#include "media/fsound.h"
 #include "media/level.h"
 #include "media/texture.h"
+#include "sound/fsound.h"
 
 #include <GL/gl.h>
 #include <SDL_framerate.h>
@@ -64,6 +64,11 @@ void FakePlatform::pushKeyDown(SDLKey key) {
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
     events.push_back(event);
+}
+
+void FakePlatform::holdKey(SDLKey key) {
+    keys[key] = 1;
+    polledKeys[key] = 1;
 }
 
 void FakePlatform::pushQuit() {
@@ -137,6 +142,8 @@ int SDL_PollEvent(SDL_Event* event) {
         return 0;
     *event = fake.events.front();
     fake.events.pop_front();
+    if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+        fake.polledKeys[event->key.keysym.sym] = event->type == SDL_KEYDOWN;
     return 1;
 }
 
@@ -144,7 +151,7 @@ Uint8* SDL_GetKeyState(int* numkeys) {
     log("SDL_GetKeyState");
     if (numkeys != nullptr)
         *numkeys = SDLK_LAST;
-    return fake.keys;
+    return fake.keysAsPolled ? fake.polledKeys : fake.keys;
 }
 
 void SDL_WM_SetCaption(const char* title, const char*) {

@@ -44,7 +44,11 @@ struct FakePlatform {
     int frameRate = 0; // as last set with SDL_setFramerate
 
     std::deque<SDL_Event> events;
+    // The keys held. With keysAsPolled, SDL_GetKeyState gives polledKeys instead, which
+    // follow the key events as SDL_PollEvent takes them, as emscripten's SDL does.
     Uint8 keys[SDLK_LAST] = {};
+    bool keysAsPolled = false;
+    Uint8 polledKeys[SDLK_LAST] = {};
     std::string caption;
     std::vector<std::string> captions;
 
@@ -76,6 +80,8 @@ struct FakePlatform {
     int liveTextures() const { return int(nextTexture - 1) - int(deletedTextures.size()); }
     int liveSamples() const;
     void pushKeyDown(SDLKey key);
+    // A key held since before the test: in both states, with no event queued.
+    void holdKey(SDLKey key);
     void pushQuit();
 };
 

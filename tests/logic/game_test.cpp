@@ -198,13 +198,13 @@ const EscapeCase EscapeCases[] = {
     {"OtherKeyPressedWhileEscapeHeld", {SDLK_ESCAPE, SDLK_a}, SDL_KEYDOWN, SDLK_a, 1},
     {"EscapeHeldWithoutAPress", {SDLK_ESCAPE}, 0, SDLK_a, 3},
     {"KeyReleasedWhileEscapeHeld", {SDLK_ESCAPE}, SDL_KEYUP, SDLK_a, 3},
-    {"EscapeNoLongerHeldWhenItsPressIsRead", {}, SDL_KEYDOWN, SDLK_ESCAPE, 3},
+    {"EscapeTappedBeforeItsPressIsRead", {}, SDL_KEYDOWN, SDLK_ESCAPE, 1},
 };
 
 class EscapeKey : public GameTest, public ::testing::WithParamInterface<EscapeCase> {};
 
-// The keyboard state at a key press decides; when the first frame does not end the game, a
-// key press with ESC held after frame 2 ends it after frame 3.
+// The keyboard state at a key press decides, and ESC's own press; when the first frame does
+// not end the game, a key press with ESC held after frame 2 ends it after frame 3.
 TEST_P(EscapeKey, EndsTheGameAfterTheFrameOfAKeyPressWithEscapeHeld) {
     const EscapeCase& c = GetParam();
     holdKeys(c.held);

@@ -48,7 +48,7 @@ int polls = 0;
 
 void give(const Input& input) {
     for (SDLKey key : input.held)
-        fake.keys[key] = 1;
+        fake.holdKey(key);
     for (SDLKey key : input.press) {
         fake.keys[key] = 1;
         fake.pushKeyDown(key);
@@ -181,7 +181,7 @@ TEST_F(TitleTest, EntryStretchesInDeafThenWaitsAtTenFramesASecond) {
         expected.push_back("SDL_GL_SwapBuffers");
     }
     for (const char* call :
-         {"SDL_setFramerate", "SDL_PollEvent", "SDL_GetKeyState", "SDL_PollEvent",
+         {"SDL_setFramerate", "SDL_PollEvent", "SDL_PollEvent", "SDL_GetKeyState",
           "SDL_framerateDelay", "SDL_GL_SwapBuffers", "SDL_setFramerate"})
         expected.push_back(call);
     EXPECT_EQ(callsSeen(), expected);
@@ -310,29 +310,61 @@ const WaitCase waitCases[] = {
     {"closing the window during the stretch-in ends",
      {{When::AfterDelay, 30, {}, {}, {}, true}},
      0},
+    // A tap: pressed and released between two passes, both events queued.
+    {"RETURN tapped between two passes starts",
+     {{When::AfterDelay, FirstPass + 1, {SDLK_RETURN}, {SDLK_RETURN}, {}, false}},
+     2},
+    {"ESC tapped between two passes ends",
+     {{When::AfterDelay, FirstPass + 2, {SDLK_ESCAPE}, {SDLK_ESCAPE}, {}, false}},
+     0},
+    {"ESC wins over RETURN, both tapped in one pass",
+     {{When::AfterDelay,
+       FirstPass + 1,
+       {SDLK_RETURN, SDLK_ESCAPE},
+       {SDLK_RETURN, SDLK_ESCAPE},
+       {},
+       false}},
+     0},
+    {"ESC tapped during the stretch-in does not end",
+     {{When::AfterDelay, 10, {SDLK_ESCAPE}, {SDLK_ESCAPE}, {}, false},
+      {When::AfterDelay, FirstPass + 2, {SDLK_RETURN}, {}, {}, false}},
+     3},
+    {"ESC tapped during the death before the entry does not end",
+     {{When::Entry, 0, {SDLK_ESCAPE}, {SDLK_ESCAPE}, {}, false},
+      {When::AfterDelay, FirstPass + 1, {SDLK_RETURN}, {}, {}, false}},
+     2},
+    {"ESC pressed during the stretch-in and still held ends",
+     {{When::AfterDelay, 10, {SDLK_ESCAPE}, {}, {}, false}},
+     0},
 };
 
+// Every case on both kinds of keyboard state: SDL's, which holds the keys as they are,
+// and emscripten's, which follows the key events as they are taken.
 TEST_F(TitleTest, WaitingPassDecisions) {
-    for (const WaitCase& c : waitCases) {
-        SCOPED_TRACE(c.name);
-        resetGameWorld();
-        frames.clear();
-        if (c.passes == 0) {
-            EXPECT_EXIT(enterTitle(c.input), ::testing::ExitedWithCode(0), "^$");
-            continue;
-        }
-        enterTitleUntilStart(c.input);
+    for (bool keysAsPolled : {false, true})
+        for (const WaitCase& c : waitCases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(keysAsPolled ? "state as polled" : "state as held");
+            resetGameWorld();
+            frames.clear();
+            fake.keysAsPolled = keysAsPolled;
+            if (c.passes == 0) {
+                EXPECT_EXIT(enterTitle(c.input), ::testing::ExitedWithCode(0), "^$");
+                continue;
+            }
+            enterTitleUntilStart(c.input);
 
-        EXPECT_EQ(delays - StretchFrames, c.passes);
-        EXPECT_TRUE(fake.events.empty()); // the last pass took every event
-        for (std::size_t pass = StretchFrames; pass < frames.size(); ++pass)
-            EXPECT_EQ(frames[pass].frameRate, 10);
-        const std::vector<std::string> tail = {"SDL_PollEvent", "SDL_framerateDelay",
-                                               "SDL_GL_SwapBuffers", "SDL_setFramerate"};
-        ASSERT_GE(fake.calls.size(), tail.size());
-        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), fake.calls.end() - tail.size()));
-        EXPECT_EQ(fake.frameRate, 75);
-    }
+            EXPECT_EQ(delays - StretchFrames, c.passes);
+            EXPECT_TRUE(fake.events.empty()); // the last pass took every event
+            for (std::size_t pass = StretchFrames; pass < frames.size(); ++pass)
+                EXPECT_EQ(frames[pass].frameRate, 10);
+            const std::vector<std::string> tail = {"SDL_PollEvent", "SDL_GetKeyState",
+                                                   "SDL_framerateDelay", "SDL_GL_SwapBuffers",
+                                                   "SDL_setFramerate"};
+            ASSERT_GE(fake.calls.size(), tail.size());
+            EXPECT_TRUE(std::equal(tail.begin(), tail.end(), fake.calls.end() - tail.size()));
+            EXPECT_EQ(fake.frameRate, 75);
+        }
 }
 
 using TitleDeathTest = TitleTest;

@@ -28,6 +28,9 @@ int __real_SDL_PollEvent(SDL_Event* event);
 int __wrap_SDL_PollEvent(SDL_Event* event) {
     if (!passBegun) {
         passBegun = true;
+        // The keys of the pass before are let go; the title reads them once it has
+        // taken every event of its pass.
+        hold({});
         pressed = scriptedPlayer.keysForNextPass();
     }
     if (__real_SDL_PollEvent(event))
@@ -43,8 +46,7 @@ int __wrap_SDL_PollEvent(SDL_Event* event) {
             *event = press;
         return 1;
     }
-    // The pass is over: the keys are let go before the next one.
-    hold({});
+    // The pass is over; its keys stay held until the next one begins.
     passBegun = false;
     return 0;
 }

@@ -11,6 +11,10 @@ EM_JS(int, childArgumentIs, (const char* place), {
     return process.argv.indexOf("--zorvan-death-at=" + UTF8ToString(place)) >= 0 ? 1 : 0;
 });
 
+EM_JS(int, anyChildArgument, (), {
+    return process.argv.some(function(arg) { return arg.startsWith("--zorvan-death-at="); }) ? 1 : 0;
+});
+
 EM_JS(int, spawnChild, (const char* filter, const char* place, char* error, int errorSize), {
     const child = require("child_process").spawnSync(process.execPath,
         [process.argv[1], "--gtest_filter=" + UTF8ToString(filter),
@@ -36,6 +40,10 @@ std::string place(const char* file, int line, int pass) {
 
 bool childRunsHere(const std::string& place) {
     return childArgumentIs(place.c_str()) != 0;
+}
+
+bool inChild() {
+    return anyChildArgument() != 0;
 }
 
 Outcome runChild(const std::string& place) {

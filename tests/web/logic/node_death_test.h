@@ -38,6 +38,10 @@ struct Outcome {
 
 std::string place(const char* file, int line, int pass);
 bool childRunsHere(const std::string& place);
+// A child passes by the other EXPECT_EXITs on its way, as its parent ran none of their
+// statements itself; starting children of its own there would double the processes at
+// every EXPECT_EXIT a test has.
+bool inChild();
 Outcome runChild(const std::string& place);
 
 } // namespace node_death
@@ -49,7 +53,7 @@ Outcome runChild(const std::string& place);
         if (node_death::childRunsHere(zorvanPlace)) {                                              \
             statement;                                                                             \
             std::exit(node_death::StatementReturned);                                              \
-        } else {                                                                                   \
+        } else if (!node_death::inChild()) {                                                       \
             const node_death::Outcome zorvanOutcome = node_death::runChild(zorvanPlace);           \
             EXPECT_TRUE((predicate)(zorvanOutcome.status))                                         \
                 << #statement << " ended with status " << zorvanOutcome.status                     \

@@ -1,4 +1,4 @@
-#include "media/sound_file.h"
+#include "sound/sound_file.h"
 
 #include <sys/types.h>
 

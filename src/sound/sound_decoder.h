@@ -2,7 +2,7 @@
 // ball launch and the music at every game: decoders are kept from one sound to the next,
 // so that their memory (a few hundred KB of handle and buffers) is made once.
 #pragma once
-#include "media/sound_format.h"
+#include "sound/sound_format.h"
 
 #include <mpg123.h>
 

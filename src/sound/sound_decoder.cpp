@@ -1,7 +1,7 @@
-#include "media/sound_decoder.h"
+#include "sound/sound_decoder.h"
 
-#include "media/mp3_info_frame.h"
-#include "media/sound_file.h"
+#include "sound/mp3_info_frame.h"
+#include "sound/sound_file.h"
 
 #include <atomic>
 #include <cstdio>
