@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/frame_clock.h"
 #include "core/window.h"
+#include "platform/display_loss.h"
 #include "platform/platform.h"
 #include "sound/fsound.h"
 
@@ -48,6 +49,11 @@ void openWindow() {
         fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
 }
 
+// The window has gone with its display: nothing more can be shown or closed.
+void displayLost() {
+    failAtOnce("Connexion a l'affichage perdue", ExitDisplayLost);
+}
+
 // One unit is one pixel, origin at the top left, y downwards. The projection stays the
 // current matrix for the whole run: the balls' rotations push and pop on it.
 void setUpProjection() {
@@ -64,6 +70,7 @@ void startUp() {
     keepLargeBlocksMapped();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
+    onDisplayLost(displayLost);
     openWindow();
     setUpProjection();
     if (!FSOUND_Init(MixRate, MixChannels, 0))

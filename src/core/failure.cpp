@@ -9,3 +9,8 @@ void fail(const std::string& message, int status) {
     std::cerr << message << std::endl;
     exitProcess(status);
 }
+
+void failAtOnce(const std::string& message, int status) {
+    std::cerr << message << std::endl;
+    exitProcessAtOnce(status);
+}

@@ -1,11 +1,10 @@
 #include "sound/mp3_info_frame.h"
 
 #include "core/big_endian.h"
+#include "platform/regular_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -62,19 +61,14 @@ bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std:
     return infoTagsPlausible(head + start, headSize - start, fileSize);
 }
 
-bool mp3FileInfoFramePlausible(std::FILE* file) {
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return true;
-    const std::size_t fileSize = static_cast<std::size_t>(info.st_size);
+bool mp3FileInfoFramePlausible(int file) {
+    const std::size_t fileSize = regularFileSize(file);
     // The window starts where the frames do, however long the tag before them.
     unsigned char header[Id3HeaderBytes];
-    const std::size_t headerSize = std::fread(header, 1, sizeof header, file);
+    const std::size_t headerSize = readFileAt(file, 0, header, sizeof header);
     const std::size_t start = firstFrame(header, headerSize);
+    // As much of the window as the file has, so that a short file costs no more.
     std::vector<unsigned char> window(start < fileSize ? std::min(HeadBytes, fileSize - start) : 0);
-    std::size_t got = 0;
-    if (!window.empty() && std::fseek(file, static_cast<long>(start), SEEK_SET) == 0)
-        got = std::fread(window.data(), 1, window.size(), file);
-    std::rewind(file);
+    const std::size_t got = readFileAt(file, start, window.data(), window.size());
     return infoTagsPlausible(window.data(), got, fileSize);
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <cstdio>
 
 // False when an Xing/Info frame near the MP3's start claims more frames than the file has
 // bytes. libmpg123 (1.31) trusts that count for gapless playback and can then loop for
@@ -9,6 +8,6 @@
 // fileSize: the whole file's size.
 bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std::size_t fileSize);
 
-// The same for an open file, read from its start and left at its start; true when it
+// The same for a regular file open for reading (platform/regular_file.h); true when it
 // cannot be read (the decoder then fails).
-bool mp3FileInfoFramePlausible(std::FILE* file);
+bool mp3FileInfoFramePlausible(int file);

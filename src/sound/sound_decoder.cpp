@@ -1,10 +1,10 @@
 #include "sound/sound_decoder.h"
 
+#include "platform/regular_file.h"
 #include "sound/mp3_info_frame.h"
 #include "sound/sound_file.h"
 
 #include <atomic>
-#include <cstdio>
 
 namespace {
 
@@ -56,8 +56,8 @@ void keepDecoder(mpg123_handle* decoder) {
 }
 
 bool openAsAudio(mpg123_handle* decoder, const char* path) {
-    std::FILE* file = openSoundFile(path);
-    if (file == nullptr)
+    const int file = openRegularFile(path);
+    if (file < 0)
         return false;
     const bool trustInfoFrame = mp3FileInfoFramePlausible(file);
     mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,

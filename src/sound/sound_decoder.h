@@ -12,6 +12,6 @@ mpg123_handle* takeDecoder(const OutputFormat& out);
 // enough are kept). Any thread may give one back.
 void keepDecoder(mpg123_handle* decoder);
 
-// Opens the file at path on decoder; true once a real MPEG frame gave it a format (the
-// decoder accepts any file). On failure the decoder has no file open.
+// Opens the regular file at path on decoder; true once a real MPEG frame gave it a format
+// (the decoder accepts any file). On failure the decoder has no file open.
 bool openAsAudio(mpg123_handle* decoder, const char* path);

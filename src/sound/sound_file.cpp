@@ -1,5 +1,8 @@
 #include "sound/sound_file.h"
 
+#include "platform/regular_file.h"
+
+#include <cstdio>
 #include <sys/types.h>
 
 namespace {
@@ -19,23 +22,24 @@ off_t seekFile(void* handle, off_t offset, int whence) {
     return ftello(file);
 }
 
-void closeFile(void* handle) {
+void closeBuffered(void* handle) {
     std::fclose(static_cast<std::FILE*>(handle));
 }
 
 } // namespace
 
-std::FILE* openSoundFile(const char* path) {
-    return std::fopen(path, "rb");
-}
-
-bool openDecoderOn(mpg123_handle* decoder, std::FILE* file) {
-    if (mpg123_replace_reader_handle(decoder, readFile, seekFile, closeFile) != MPG123_OK) {
-        std::fclose(file);
+bool openDecoderOn(mpg123_handle* decoder, int file) {
+    std::FILE* buffered = fdopen(file, "rb");
+    if (buffered == nullptr) {
+        closeFile(file);
+        return false;
+    }
+    if (mpg123_replace_reader_handle(decoder, readFile, seekFile, closeBuffered) != MPG123_OK) {
+        std::fclose(buffered);
         return false;
     }
     // Past this call the decoder has the file: closing the decoder closes it.
-    if (mpg123_open_handle(decoder, file) != MPG123_OK) {
+    if (mpg123_open_handle(decoder, buffered) != MPG123_OK) {
         mpg123_close(decoder);
         return false;
     }

@@ -25,10 +25,22 @@ MISSING = None  # as a media change: the file is removed
 SCREEN = "800x600x24"
 
 
+def fifo(path):
+    """As a media change: a named pipe in the file's place, which no one ever writes to."""
+    os.mkfifo(path)
+
+
+def device(path):
+    """As a media change: the file's name leads to a device whose bytes never end."""
+    os.symlink("/dev/zero", path)
+
+
 class Game:
     """Context manager. `medias`: False for an empty folder, else a dict of changes to the
-    copy of Medias, from a path inside it to MISSING or to the bytes it should hold.
-    `env`: variables set for the game (SDL_AUDIODRIVER defaults to dummy).
+    copy of Medias, from a path inside it to MISSING, to the bytes it should hold, or to a
+    function that makes something else there (fifo, device).
+    `env`: variables set for the game (SDL_AUDIODRIVER defaults to dummy). The game runs
+    on sdl12-compat when run.py was given its folder, else on the classic SDL 1.2.
     `watch_windows`: record the windows the game creates, for window_report()."""
 
     def __init__(self, medias=None, env=None, watch_windows=False):
@@ -64,6 +76,8 @@ class Game:
             self.start_watcher()
         env = self.display.environment()
         env["SDL_AUDIODRIVER"] = "dummy"
+        if settings.compat_dir:
+            env["LD_LIBRARY_PATH"] = settings.compat_dir
         env.update(self.extra_env)
         self.program = Program(self.display, [settings.binary], cwd=self.folder, env=env)
 
@@ -88,7 +102,9 @@ class Game:
             if not os.path.isfile(file):
                 raise AssertionError("no media file %s to change" % path)
             os.remove(file)
-            if content is not MISSING:
+            if callable(content):
+                content(file)
+            elif content is not MISSING:
                 with open(file, "wb") as out:
                     out.write(content)
 

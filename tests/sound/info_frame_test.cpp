@@ -1,8 +1,8 @@
 // Which Info frames the decoder may trust.
+#include "platform/regular_file.h"
 #include "sound/mp3_info_frame.h"
 #include "sound_files.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -77,11 +77,9 @@ TEST(InfoFrame, FilesAreCheckedWhereTheirFramesStart) {
     };
     for (const Case& c : cases) {
         const std::string path = scratch.write("info.mp3", c.contents);
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr) << c.what;
+        const int file = openRegularFile(path.c_str());
+        ASSERT_GE(file, 0) << c.what;
         EXPECT_EQ(mp3FileInfoFramePlausible(file), c.trusted) << c.what;
-        // The decoder reads the file next, from its start.
-        EXPECT_EQ(std::ftell(file), 0) << c.what;
-        std::fclose(file);
+        closeFile(file);
     }
 }
