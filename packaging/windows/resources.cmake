@@ -31,6 +31,11 @@ if(NOT ZORVAN_COPYRIGHT OR ZORVAN_AUTHORS STREQUAL ZORVAN_COPYRIGHT)
 endif()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zorvan.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc @ONLY)
+# The named mutex the game holds while it runs, which the installer and the uninstaller
+# look for.
+set(ZORVAN_RUNNING_MUTEX "org.zorvan.zorvan.running")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/entry.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS ZORVAN_RUNNING_MUTEX="${ZORVAN_RUNNING_MUTEX}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsh.in
                ${CMAKE_CURRENT_BINARY_DIR}/installer.nsh @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc PROPERTIES

@@ -48,7 +48,8 @@ void openWindow() {
     // sync ignores this and the game still runs, at the display's pace.
     askSwapInterval(UnsyncedSwapInterval);
     if (SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) == NULL)
-        fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
+        fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed,
+             aboutLibrary("SDL, fenetre OpenGL", ""));
 }
 
 // The window has gone with its display: nothing more can be shown or closed.
@@ -70,14 +71,17 @@ void setUpProjection() {
 
 void startUp() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
+        fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed,
+             aboutLibrary("SDL, video", ""));
     onDisplayLost(displayLost);
     openWindow();
     setUpProjection();
     if (!FSOUND_Init(MixRate, MixChannels, 0))
-        fail("Probleme pour initialiser FMOD", ExitLibraryFailed);
+        fail("Probleme pour initialiser FMOD", ExitLibraryFailed,
+             aboutLibrary("SDL, son", SDL_GetError()));
     if (TTF_Init() == -1)
-        fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed);
+        fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed,
+             aboutLibrary("SDL_ttf", TTF_GetError()));
     keepLargeBlocksMapped();
     // Only once everything has started, so that every exit from here on closes the window.
     std::atexit(SDL_Quit);

@@ -126,7 +126,8 @@ class SpecialFiles(MediaExits):
 
 
 class Libraries(unittest.TestCase):
-    """Started in an empty folder: a media error would show if start-up went on."""
+    """Started in an empty folder: the title (from the Medias beside the binary) would show
+    if start-up went on."""
 
     def test_video_that_cannot_start(self):
         with Game(medias=False, env={"SDL_VIDEODRIVER": NO_SUCH_DRIVER},
