@@ -6,8 +6,8 @@
 // the device is away, or held by its watcher, plays are silent and changes wait for it.
 #include "sound/fsound.h"
 
-#include "platform/regular_file.h"
-#include "sound/mp3_info_frame.h"
+#include "platform/sound_support.h"
+#include "sound/sound_decoder.h"
 #include "sound/sound_device.h"
 #include "sound/sound_format.h"
 
@@ -15,8 +15,11 @@
 #include <SDL_mixer.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,106 +47,59 @@ struct AudioLock {
     AudioLock& operator=(const AudioLock&) = delete;
 };
 
-// Only the mixer's format is allowed, so mpg123 resamples and turns mono into stereo
-// itself. Gapless decoding drops the encoder's delay and padding: loops meet exactly.
-bool configureDecoder(mpg123_handle* decoder, const OutputFormat& out) {
-    int layout = out.channels == StereoChannels ? MPG123_STEREO : MPG123_MONO;
-    return mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0) == MPG123_OK &&
-           mpg123_format_none(decoder) == MPG123_OK &&
-           mpg123_format(decoder, out.rate, layout, out.encoding) == MPG123_OK;
-}
+// Decoded sound. The decoder writes every byte that is kept, so none is zeroed first: a
+// buffer sized from an estimate is touched only as far as the sound goes.
+struct Pcm {
+    std::unique_ptr<Uint8[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
 
-mpg123_handle* newDecoder(const OutputFormat& out) {
-    int error = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (decoder != nullptr && !configureDecoder(decoder, out)) {
-        mpg123_delete(decoder);
-        return nullptr;
+    // Room for larger bytes, keeping the first size.
+    void grow(std::size_t larger) {
+        std::unique_ptr<Uint8[]> moved(new Uint8[larger]);
+        if (size > 0)
+            std::memcpy(moved.get(), bytes.get(), size);
+        bytes = std::move(moved);
+        capacity = larger;
     }
-    return decoder;
-}
-
-// The regular file at path, open in the decoder (which reads it through the descriptor
-// returned, the caller's to close after mpg123_close), or -1. mpg123 accepts any file; it
-// is audio only once a real MPEG frame gave a format.
-int openAsAudio(mpg123_handle* decoder, const char* path) {
-    const int file = openRegularFile(path);
-    if (file < 0)
-        return -1;
-    const bool trustInfoFrame = mp3FileInfoFramePlausible(file);
-    mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,
-                 MPG123_IGNORE_INFOFRAME, 0);
-    if (mpg123_open_fd(decoder, file) != MPG123_OK) {
-        closeFile(file);
-        return -1;
-    }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    mpg123_frameinfo frame{};
-    if (mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
-        mpg123_info(decoder, &frame) == MPG123_OK && frame.layer >= 1 && frame.layer <= 3)
-        return file;
-    mpg123_close(decoder);
-    closeFile(file);
-    return -1;
-}
-
-// Samples are loaded at every ball launch: one decoder serves them all, and only its
-// file changes from one load to the next. It is made again if the format changes (a new
-// start-up after SDL_Quit).
-struct SampleDecoder {
-    mpg123_handle* decoder = nullptr;
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    ~SampleDecoder() { mpg123_delete(decoder); }
 };
 
-mpg123_handle* sampleDecoder(const OutputFormat& out) {
-    static SampleDecoder cached;
-    if (cached.decoder != nullptr && cached.rate == out.rate && cached.channels == out.channels &&
-        cached.encoding == out.encoding)
-        return cached.decoder;
-    mpg123_delete(cached.decoder);
-    cached.decoder = newDecoder(out);
-    cached.rate = out.rate;
-    cached.channels = out.channels;
-    cached.encoding = out.encoding;
-    return cached.decoder;
-}
-
 // Decodes to the end into pcm, sized from mpg123's length estimate when it has one.
-bool decodeAll(mpg123_handle* decoder, const OutputFormat& out, std::vector<Uint8>& pcm) {
+bool decodeAll(mpg123_handle* decoder, const OutputFormat& out, Pcm& pcm) {
     off_t estimate = mpg123_length(decoder);
-    std::size_t filled = 0;
-    pcm.resize((estimate > 0 ? static_cast<std::size_t>(estimate) * out.frameBytes : 0) +
-               DecodeSlackBytes);
+    pcm.grow((estimate > 0 ? static_cast<std::size_t>(estimate) * out.frameBytes : 0) +
+             DecodeSlackBytes);
     for (;;) {
-        if (filled == pcm.size())
-            pcm.resize(pcm.size() * 2);
+        if (pcm.size == pcm.capacity)
+            pcm.grow(pcm.capacity * 2);
         std::size_t done = 0;
-        int status = mpg123_read(decoder, pcm.data() + filled, pcm.size() - filled, &done);
-        filled += done;
+        int status =
+            mpg123_read(decoder, pcm.bytes.get() + pcm.size, pcm.capacity - pcm.size, &done);
+        pcm.size += done;
         if (status == MPG123_DONE || (status == MPG123_OK && done == 0))
             break;
         if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
             return false;
     }
-    pcm.resize(filled - filled % out.frameBytes);
-    return !pcm.empty();
+    pcm.size -= pcm.size % out.frameBytes;
+    return pcm.size > 0;
 }
 
 } // namespace
 
 struct FSOUND_SAMPLE {
     Mix_Chunk chunk{};
-    std::vector<Uint8> pcm;
+    Pcm pcm;
 };
 
 struct FSOUND_STREAM {
     mpg123_handle* decoder = nullptr;
-    int file = -1; // what the decoder reads
+    // False while the file is still coming (in a browser, the music follows the rest of
+    // the game's media): its head was found to be a sound, and the whole is opened on the
+    // decoder once it is in.
+    bool whole = true;
+    std::string comingPath;
+    Uint32 playedAt = 0; // SDL_GetTicks() when last started
     int loopCount = 0;
     // The rest is the audio thread's while the stream plays on an open device.
     int loopsLeft = 0;
@@ -152,8 +108,9 @@ struct FSOUND_STREAM {
 
 namespace {
 
-FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
-Uint8 deviceSilence = 0;                // the byte value of silence in the fixed format
+FSOUND_STREAM* playingStream = nullptr;    // guarded by the audio lock
+std::vector<FSOUND_STREAM*> comingStreams; // opened on a file still coming; with the device held
+Uint8 deviceSilence = 0;                   // the byte value of silence in the fixed format
 // When the playing stream was started while the device was away, and so first unheard.
 bool startedUnheard = false;
 Uint32 startedUnheardAt = 0;
@@ -195,9 +152,12 @@ int decodeInto(FSOUND_STREAM& stream, Uint8* out, int length) {
 }
 
 // SDL_mixer's music hook, on the audio thread with the audio lock held. It writes the
-// whole buffer: the channels are mixed over it afterwards.
+// whole buffer: the channels are mixed over it afterwards. A stream whose file is still
+// coming plays silence until it is in.
 void mixStream(void*, Uint8* out, int length) {
-    int filled = playingStream != nullptr ? decodeInto(*playingStream, out, length) : 0;
+    int filled = playingStream != nullptr && playingStream->whole
+                     ? decodeInto(*playingStream, out, length)
+                     : 0;
     std::memset(out + filled, deviceSilence, static_cast<std::size_t>(length - filled));
 }
 
@@ -205,6 +165,8 @@ void mixStream(void*, Uint8* out, int length) {
 // moved on by the time it was away, through as many loops as it has left, so that it is
 // heard where it would have been.
 void skipAhead(FSOUND_STREAM& stream, Uint32 awayMs) {
+    if (!stream.whole)
+        return; // still coming: it will start where the time since its start says
     const off_t length = mpg123_length(stream.decoder);
     const off_t at = mpg123_tell(stream.decoder);
     if (length <= 0 || at < 0)
@@ -252,14 +214,52 @@ void haltChannelsPlaying(const Mix_Chunk* chunk) {
 // playing from now, unheard, until the device comes back.
 bool startStream(FSOUND_STREAM& stream, bool open) {
     AudioLock lock(open);
-    if (mpg123_seek(stream.decoder, 0, SEEK_SET) < 0)
+    if (stream.whole && mpg123_seek(stream.decoder, 0, SEEK_SET) < 0)
         return false;
+    stream.playedAt = SDL_GetTicks();
     stream.loopsLeft = stream.loopCount;
     stream.soundedThisPass = false;
     playingStream = &stream; // one music at a time: this replaces any other
     startedUnheard = !open;
     startedUnheardAt = SDL_GetTicks();
     return true;
+}
+
+// The whole of a stream's file is in: it is opened, and a stream that plays is moved on
+// to where it would be by now, as after the device's absence. The whole file was a sound
+// as far as its head goes; one that is not past it stays silent, as a stream whose file
+// fails as it plays does.
+void openWholeFile(FSOUND_STREAM& stream, bool open) {
+    const bool opened = openAsAudio(stream.decoder, stream.comingPath.c_str());
+    stream.comingPath.clear();
+    AudioLock lock(open);
+    stream.whole = opened;
+    if (playingStream != &stream)
+        return;
+    if (!opened) {
+        stopPlaying(stream);
+        return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    skipAhead(stream, now - stream.playedAt);
+    if (!open) { // the device is away too: it puts the music on from now once it is back
+        startedUnheard = true;
+        startedUnheardAt = now;
+    }
+}
+
+void openArrivedStreams() {
+    changeWithDevice([](bool open) {
+        std::vector<FSOUND_STREAM*> arrived;
+        for (FSOUND_STREAM* stream : comingStreams) {
+            if (!soundFileStillComing(stream->comingPath.c_str()))
+                arrived.push_back(stream);
+        }
+        for (FSOUND_STREAM* stream : arrived) {
+            comingStreams.erase(std::find(comingStreams.begin(), comingStreams.end(), stream));
+            openWholeFile(*stream, open);
+        }
+    });
 }
 
 } // namespace
@@ -274,6 +274,7 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
         deviceSilence = soundFormat().silence;
         playingStream = nullptr; // it played on the device SDL_Quit closed
         setDeviceReopenedHandler(restoreMusic);
+        whenSoundFileArrives(openArrivedStreams);
     }
     setMixingChannels(maxchannels);
     changeWithDevice([](bool open) {
@@ -287,21 +288,23 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int)
     if (path == nullptr || !soundDeviceStarted())
         return nullptr;
     const OutputFormat& out = soundFormat();
-    mpg123_handle* decoder = sampleDecoder(out);
-    const int file = decoder != nullptr ? openAsAudio(decoder, path) : -1;
-    if (file < 0)
+    mpg123_handle* decoder = takeDecoder(out);
+    if (decoder == nullptr)
         return nullptr;
+    if (!openAsAudio(decoder, path)) {
+        keepDecoder(decoder);
+        return nullptr;
+    }
     FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
     bool decoded = decodeAll(decoder, out, sample->pcm);
-    mpg123_close(decoder);
-    closeFile(file);
+    keepDecoder(decoder);
     if (!decoded) {
         delete sample;
         return nullptr;
     }
     sample->chunk.allocated = 0; // the buffer is ours, not SDL_mixer's
-    sample->chunk.abuf = sample->pcm.data();
-    sample->chunk.alen = static_cast<Uint32>(sample->pcm.size());
+    sample->chunk.abuf = sample->pcm.bytes.get();
+    sample->chunk.alen = static_cast<Uint32>(sample->pcm.size);
     sample->chunk.volume = MIX_MAX_VOLUME;
     return sample;
 }
@@ -339,26 +342,29 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
     if (path == nullptr || !soundDeviceStarted())
         return nullptr;
-    mpg123_handle* decoder = newDecoder(soundFormat());
+    mpg123_handle* decoder = takeDecoder(soundFormat());
     if (decoder == nullptr)
         return nullptr;
     // The first frame must decode to sound; the rest is decoded as it plays.
     Uint8 probe[ProbeBytes];
     std::size_t done = 0;
-    const int file = openAsAudio(decoder, path);
-    bool audio = file >= 0;
+    bool audio = openAsAudio(decoder, path);
     if (audio) {
         int status = mpg123_read(decoder, probe, sizeof probe, &done);
         audio = (status == MPG123_OK || status == MPG123_DONE) && done > 0;
     }
     if (!audio) {
-        mpg123_delete(decoder);
-        closeFile(file);
+        keepDecoder(decoder);
         return nullptr;
     }
     FSOUND_STREAM* stream = new FSOUND_STREAM;
     stream->decoder = decoder;
-    stream->file = file;
+    if (soundFileStillComing(path)) { // its head is a sound: the rest is opened once it is in
+        mpg123_close(decoder);
+        stream->whole = false;
+        stream->comingPath = path;
+        changeWithDevice([stream](bool) { comingStreams.push_back(stream); });
+    }
     return stream;
 }
 
@@ -404,8 +410,9 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
             AudioLock lock(open);
             stopPlaying(*stream);
         }
-        mpg123_delete(stream->decoder);
-        closeFile(stream->file);
+        comingStreams.erase(std::remove(comingStreams.begin(), comingStreams.end(), stream),
+                            comingStreams.end());
+        keepDecoder(stream->decoder);
         delete stream;
     });
     return true;

@@ -24,7 +24,7 @@ import layout  # noqa: E402
 PACKAGE_PREFIX = "usr"
 # The libraries the game links, by their Debian package names (bookworm).
 RUNTIME_PACKAGES = ("libsdl1.2debian", "libsdl-image1.2", "libsdl-ttf2.0-0",
-                    "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libmpg123-0", "libgl1",
+                    "libsdl-gfx1.2-5", "libmpg123-0", "libgl1",
                     "libglu1-mesa")
 RELATIONS = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}  # as dpkg spells them
 # The folders of programs on a Debian user's PATH (/etc/profile, systemd's user PATH).
