@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "app/screen.h"
 #include "app/startup.h"
 #include "app/title.h"
 
@@ -8,7 +9,9 @@
 #include <SDL.h>
 
 // Title and game take turns until the player leaves; every way out goes through exit().
-int main(int, char**) {
+// The command line chooses the window (--fullscreen, --window, --scale N).
+int main(int argc, char** argv) {
+    chooseScreen(argc, argv);
     startUp();
     for (;;) {
         runTitle();

@@ -37,6 +37,7 @@ struct Device {
     TryLock hold;
     bool started = false;
     bool open = false;
+    bool paused = false;
     int mixrate = 0;
     int channels = 0;
     OutputFormat format;
@@ -94,6 +95,8 @@ void reopenDevice() {
     device.open = true;
     noteAudioDeviceOpened();
     Mix_AllocateChannels(device.channels);
+    if (device.paused)
+        SDL_PauseAudio(1);
     if (device.reopened != nullptr)
         device.reopened(SDL_GetTicks() - device.closedAt);
 }
@@ -216,6 +219,14 @@ void changeWithDevice(std::function<void(bool)> change) {
         makePendingChanges();
         letGo();
     }
+}
+
+void pauseSoundDevice(bool paused) {
+    changeWithDevice([paused](bool open) {
+        device.paused = paused;
+        if (open)
+            SDL_PauseAudio(paused ? 1 : 0);
+    });
 }
 
 void watchSoundDevice() {

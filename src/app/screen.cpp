@@ -1,0 +1,311 @@
+#include "app/screen.h"
+
+#include "app/screen_geometry.h"
+#include "app/screen_settings.h"
+#include "app/window_keys.h"
+#include "core/failure.h"
+#include "core/window.h"
+#include "media/sound_device.h"
+#include "media/texture_keeper.h"
+#include "platform/desktop.h"
+#include "platform/framebuffer.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How often a minimized window looks whether it is back.
+const Uint32 MinimizedLookMs = 50;
+
+struct Screen {
+    bool managed = false;   // a choice was made: modes, keys and the pause are the screen's
+    bool remembers = false; // every change goes to the settings file
+    ScreenChoice choice;
+    void (*setUpContext)() = nullptr;
+    int desktopWidth = 0; // the desktop's resolution, read before the first mode is set
+    int desktopHeight = 0;
+    double pixelsPerUnit = 1.0;
+    DesktopArea frame; // the window's frame as last seen: a full screen has none
+    int width = 0;     // the surface: the window's inside, or the whole screen
+    int height = 0;
+    PixelBox box;
+    // Where the game draws: a picture of the box's size, which keeps what the last frame
+    // drew (the title's wait only swaps) and is copied onto the window at every frame.
+    // Without framebuffers the game draws on the window itself, through the box.
+    bool offscreen = false;
+    OffscreenPicture picture;
+    WindowCommand pending = NoWindowCommand;
+};
+
+Screen screen;
+
+// Runs as SDL takes each event in, whether or not the game reads events at that moment
+// (it does not during the stretch-in and the death).
+int SDLCALL filterEvent(const SDL_Event* event) {
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Of no use to the game; now that events are taken in during the death too, they
+        // could fill SDL's queue, which drops what comes after.
+        return 0;
+    case SDL_KEYDOWN: {
+        const WindowCommand command = windowCommandOf(event->key.keysym);
+        if (command == NoWindowCommand)
+            return 1;
+        screen.pending = command;
+        return 0;
+    }
+    default:
+        return 1;
+    }
+}
+
+int largestScaleNow() {
+    DesktopArea area;
+    if (!desktopWorkArea(area)) {
+        area.width = screen.desktopWidth;
+        area.height = screen.desktopHeight;
+    }
+    return largestScale(area.width, area.height, screen.frame.width, screen.frame.height,
+                        screen.pixelsPerUnit);
+}
+
+// Sets the mode of choice (a window no larger than the desktop allows); the choice as it
+// was made, or false when SDL could not.
+bool setVideoMode(ScreenChoice& choice) {
+    int width = screen.desktopWidth;
+    int height = screen.desktopHeight;
+    Uint32 flags = SDL_OPENGL;
+    if (choice.fullScreen && width > 0 && height > 0) {
+        flags |= SDL_FULLSCREEN;
+    } else {
+        choice.fullScreen = false;
+        choice.scale = std::max(1, std::min(choice.scale, largestScaleNow()));
+        width = scaledLength(WindowWidth, choice.scale, screen.pixelsPerUnit);
+        height = scaledLength(WindowHeight, choice.scale, screen.pixelsPerUnit);
+    }
+    SDL_Surface* surface = SDL_SetVideoMode(width, height, 0, flags);
+    if (surface == nullptr)
+        return false;
+    screen.width = surface->w;
+    screen.height = surface->h;
+    screen.box = pictureBox(surface->w, surface->h);
+    if (!choice.fullScreen) {
+        const DesktopArea frame = windowFrame();
+        if (frame.width > 0 || frame.height > 0)
+            screen.frame = frame;
+    }
+    return true;
+}
+
+// Black outside the box, in what is drawn into now.
+void clearBars() {
+    const PixelBox& box = screen.box;
+    if (box == PixelBox{0, 0, screen.width, screen.height})
+        return;
+    const PixelBox bars[] = {
+        {0, 0, box.x, screen.height},
+        {box.x + box.width, 0, screen.width - box.x - box.width, screen.height},
+        {box.x, 0, box.width, box.y},
+        {box.x, box.y + box.height, box.width, screen.height - box.y - box.height},
+    };
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0)
+            continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Where the game draws from now on, in a context whose mode was just set.
+void startDrawing() {
+    const PixelBox& box = screen.box;
+    screen.offscreen =
+        loadFramebufferCalls() && makeOffscreenPicture(screen.picture, box.width, box.height);
+    if (!screen.offscreen) {
+        glViewport(box.x, box.y, box.width, box.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+struct ShownPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels; // RGBA
+};
+
+// What the game drew last, read back before a change of mode.
+ShownPicture readShownPicture() {
+    ShownPicture shown;
+    if (!screen.offscreen)
+        return shown; // drawn on the window: the next frame draws it again
+    shown.width = screen.picture.width;
+    shown.height = screen.picture.height;
+    shown.pixels.resize(static_cast<std::size_t>(shown.width) * shown.height * 4);
+    drawInto(&screen.picture);
+    glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.pixels.data());
+    return shown;
+}
+
+// The last frame again, scaled into the new picture: the title's wait draws nothing, so
+// without it the screen would stay black until the next title.
+void putBack(const ShownPicture& shown) {
+    OffscreenPicture old;
+    if (!screen.offscreen || shown.pixels.empty() ||
+        !makeOffscreenPicture(old, shown.width, shown.height))
+        return;
+    glBindTexture(GL_TEXTURE_2D, old.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    shown.pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    copyPicture(old, &screen.picture, 0, 0, screen.picture.width, screen.picture.height);
+    releaseOffscreenPicture(old);
+    drawInto(&screen.picture);
+    glViewport(0, 0, screen.picture.width, screen.picture.height);
+}
+
+// A new mode between two frames: the textures, the OpenGL state and the last frame are
+// carried into it, whether or not SDL made a new context.
+void changeScreen(ScreenChoice next) {
+    KeptTextures textures;
+    textures.keep();
+    const ShownPicture shown = readShownPicture();
+    if (screen.offscreen)
+        releaseOffscreenPicture(screen.picture);
+    screen.offscreen = false;
+    if (!setVideoMode(next)) {
+        next = screen.choice;
+        if (!setVideoMode(next)) {
+            next = ScreenChoice();
+            if (!setVideoMode(next))
+                fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(),
+                     ExitLibraryFailed);
+        }
+    }
+    screen.setUpContext();
+    textures.restore();
+    startDrawing();
+    putBack(shown);
+    screen.choice = next;
+    if (screen.remembers)
+        saveScreenChoice(next);
+}
+
+void actOnWindowKeys() {
+    const WindowCommand command = screen.pending;
+    screen.pending = NoWindowCommand;
+    ScreenChoice next = screen.choice;
+    switch (command) {
+    case SwitchFullScreen:
+        next.fullScreen = !next.fullScreen;
+        break;
+    case GrowWindow:
+        if (!next.fullScreen)
+            next.scale = std::min(next.scale + 1, largestScaleNow());
+        break;
+    case ShrinkWindow:
+        if (!next.fullScreen)
+            next.scale = std::max(next.scale - 1, 1);
+        break;
+    case NoWindowCommand:
+        return;
+    }
+    if (!(next == screen.choice))
+        changeScreen(next);
+}
+
+bool minimized() {
+    return (SDL_GetAppState() & SDL_APPACTIVE) == 0;
+}
+
+bool quitAsked() {
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
+}
+
+// Nothing runs until the window is back, or asked to close (which the game then reads).
+bool waitWhileMinimized() {
+    if (!minimized())
+        return false;
+    pauseSoundDevice(true);
+    while (minimized() && !quitAsked()) {
+        SDL_Delay(MinimizedLookMs);
+        SDL_PumpEvents();
+    }
+    pauseSoundDevice(false);
+    return true;
+}
+
+} // namespace
+
+void chooseScreen(int argc, char** argv) {
+#if defined(__EMSCRIPTEN__)
+    // The page fits the picture to the browser's window itself.
+    (void)argc;
+    (void)argv;
+#else
+    screen.managed = true;
+    screen.remembers = true;
+    screen.choice = applyScreenArguments(loadScreenChoice(), argc, argv);
+#endif
+}
+
+void useScreenChoice(const ScreenChoice& choice) {
+    screen.managed = true;
+    screen.remembers = false;
+    screen.choice = choice;
+}
+
+bool openScreen(void (*setUpContext)()) {
+    screen.setUpContext = setUpContext;
+    if (!screen.managed)
+        return SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) != nullptr;
+    // Before any mode is set, SDL gives the desktop's own.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info != nullptr) {
+        screen.desktopWidth = info->current_w;
+        screen.desktopHeight = info->current_h;
+    }
+    screen.pixelsPerUnit = displayPixelsPerUnit();
+    SDL_SetEventFilter(filterEvent);
+    ScreenChoice choice = screen.choice;
+    if (!setVideoMode(choice)) {
+        choice = ScreenChoice();
+        if (!setVideoMode(choice))
+            return false;
+    }
+    screen.choice = choice;
+    startDrawing();
+    return true;
+}
+
+bool presentFrame(void (*swap)()) {
+    if (!screen.managed) {
+        swap();
+        return false;
+    }
+    if (screen.offscreen) {
+        drawInto(nullptr);
+        clearBars();
+        copyPicture(screen.picture, nullptr, screen.box.x, screen.box.y, screen.box.width,
+                    screen.box.height);
+    }
+    swap();
+    if (screen.offscreen)
+        drawInto(&screen.picture);
+    else
+        clearBars();
+    // Events are taken in at every frame, so that the window's keys work at any moment and
+    // a minimized window is seen even while the game reads no events.
+    SDL_PumpEvents();
+    const bool waited = waitWhileMinimized();
+    actOnWindowKeys();
+    return waited;
+}
