@@ -9,6 +9,7 @@
 #include "media/texture_keeper.h"
 #include "platform/desktop.h"
 #include "platform/framebuffer.h"
+#include "platform/sdl_runtime.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -38,7 +39,8 @@ struct Screen {
     // Without framebuffers the game draws on the window itself, through the box.
     bool offscreen = false;
     OffscreenPicture picture;
-    WindowCommand pending = NoWindowCommand;
+    // What the window's keys asked since the last frame, in order.
+    std::vector<WindowCommand> pending;
 };
 
 Screen screen;
@@ -57,7 +59,7 @@ int SDLCALL filterEvent(const SDL_Event* event) {
         const WindowCommand command = windowCommandOf(event->key.keysym);
         if (command == NoWindowCommand)
             return 1;
-        screen.pending = command;
+        screen.pending.push_back(command);
         return 0;
     }
     default:
@@ -95,6 +97,7 @@ bool setVideoMode(ScreenChoice& choice) {
     screen.width = surface->w;
     screen.height = surface->h;
     screen.box = pictureBox(surface->w, surface->h);
+    keepWindowOnScreen();
     if (!choice.fullScreen) {
         const DesktopArea frame = windowFrame();
         if (frame.width > 0 || frame.height > 0)
@@ -198,25 +201,34 @@ void changeScreen(ScreenChoice next) {
         saveScreenChoice(next);
 }
 
-void actOnWindowKeys() {
-    const WindowCommand command = screen.pending;
-    screen.pending = NoWindowCommand;
-    ScreenChoice next = screen.choice;
+ScreenChoice afterCommand(ScreenChoice choice, WindowCommand command) {
     switch (command) {
     case SwitchFullScreen:
-        next.fullScreen = !next.fullScreen;
+        choice.fullScreen = !choice.fullScreen;
         break;
     case GrowWindow:
-        if (!next.fullScreen)
-            next.scale = std::min(next.scale + 1, largestScaleNow());
+        if (!choice.fullScreen)
+            choice.scale = std::min(choice.scale + 1, largestScaleNow());
         break;
     case ShrinkWindow:
-        if (!next.fullScreen)
-            next.scale = std::max(next.scale - 1, 1);
+        if (!choice.fullScreen)
+            choice.scale = std::max(choice.scale - 1, 1);
         break;
     case NoWindowCommand:
-        return;
+        break;
     }
+    return choice;
+}
+
+// Every key asked for since the last frame, in turn; the window changes once, to where
+// they lead (F11 twice in one frame changes nothing).
+void actOnWindowKeys() {
+    if (screen.pending.empty())
+        return;
+    ScreenChoice next = screen.choice;
+    for (WindowCommand command : screen.pending)
+        next = afterCommand(next, command);
+    screen.pending.clear();
     if (!(next == screen.choice))
         changeScreen(next);
 }
@@ -251,6 +263,7 @@ void chooseScreen(int argc, char** argv) {
     (void)argc;
     (void)argv;
 #else
+    leaveScalingToTheGame();
     screen.managed = true;
     screen.remembers = true;
     screen.choice = applyScreenArguments(loadScreenChoice(), argc, argv);
@@ -258,6 +271,7 @@ void chooseScreen(int argc, char** argv) {
 }
 
 void useScreenChoice(const ScreenChoice& choice) {
+    leaveScalingToTheGame();
     screen.managed = true;
     screen.remembers = false;
     screen.choice = choice;

@@ -1,6 +1,7 @@
 #include "platform/desktop.h"
 
 #include <SDL.h>
+#include <algorithm>
 
 #if defined(_WIN32)
 #include <SDL_syswm.h>
@@ -22,6 +23,11 @@ bool windowInfo(SDL_SysWMinfo& info) {
 #endif
 
 #if defined(__linux__)
+// The window the window manager sees: classic SDL's outer window; sdl12-compat has one.
+Window managedWindow(const SDL_SysWMinfo& info) {
+    return info.info.x11.wmwindow != 0 ? info.info.x11.wmwindow : info.info.x11.window;
+}
+
 // Up to count 32-bit values of a CARDINAL property (Xlib hands them out as longs).
 int cardinals(Display* display, Window window, const char* name, long* values, int count) {
     Atom type = None;
@@ -42,6 +48,23 @@ int cardinals(Display* display, Window window, const char* name, long* values, i
     if (data != nullptr)
         XFree(data);
     return got;
+}
+
+// Whether a window manager runs: EWMH managers name their check window on the root.
+bool windowManagerRuns(Display* display) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const bool found =
+        check != None &&
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &items, &left, &data) == Success &&
+        type != None;
+    if (data != nullptr)
+        XFree(data);
+    return found;
 }
 
 // A connection of our own for a few reads: SDL's own stays SDL's.
@@ -96,13 +119,13 @@ DesktopArea windowFrame() {
     }
 #elif defined(__linux__)
     SDL_SysWMinfo info;
-    if (!windowInfo(info) || info.subsystem != SDL_SYSWM_X11 || info.info.x11.wmwindow == 0)
+    if (!windowInfo(info) || info.subsystem != SDL_SYSWM_X11 || managedWindow(info) == 0)
         return frame;
     OwnDisplay own;
     // left, right, top and bottom, as the window manager framed the window.
     long values[4];
     if (own.display != nullptr &&
-        cardinals(own.display, info.info.x11.wmwindow, "_NET_FRAME_EXTENTS", values, 4) == 4) {
+        cardinals(own.display, managedWindow(info), "_NET_FRAME_EXTENTS", values, 4) == 4) {
         frame.width = static_cast<int>(values[0] + values[1]);
         frame.height = static_cast<int>(values[2] + values[3]);
     }
@@ -122,5 +145,33 @@ double displayPixelsPerUnit() {
     return perInch > 0 ? static_cast<double>(perInch) / StandardPixelsPerInch : 1.0;
 #else
     return 1.0;
+#endif
+}
+
+void keepWindowOnScreen() {
+#if defined(__linux__)
+    SDL_SysWMinfo info;
+    const Window window =
+        windowInfo(info) && info.subsystem == SDL_SYSWM_X11 ? managedWindow(info) : 0;
+    if (window == 0)
+        return;
+    OwnDisplay own;
+    if (own.display == nullptr || windowManagerRuns(own.display))
+        return; // it keeps windows on the screen itself
+    const Window root = DefaultRootWindow(own.display);
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(own.display, window, &attributes) ||
+        !XTranslateCoordinates(own.display, window, root, 0, 0, &x, &y, &child))
+        return;
+    const int screenWidth = DisplayWidth(own.display, DefaultScreen(own.display));
+    const int screenHeight = DisplayHeight(own.display, DefaultScreen(own.display));
+    const int fitX = std::max(0, std::min(x, screenWidth - attributes.width));
+    const int fitY = std::max(0, std::min(y, screenHeight - attributes.height));
+    if (fitX != x || fitY != y) {
+        XMoveWindow(own.display, window, fitX, fitY);
+        XSync(own.display, False);
+    }
 #endif
 }

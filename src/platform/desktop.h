@@ -19,3 +19,8 @@ DesktopArea windowFrame();
 // Pixels to the desktop's unit: 1 at 100 %, 2 where the display is scaled to 200 %
 // (Windows; elsewhere 1).
 double displayPixelsPerUnit();
+
+// After the window's size changed: with no window manager to place it (an X server on its
+// own, a kiosk), a window that now goes past the screen's edges (sdl12-compat leaves a
+// window where it was, a full screen too) is moved back onto it. Nothing elsewhere.
+void keepWindowOnScreen();

@@ -32,17 +32,19 @@ class Game:
     `watch_windows`: record the windows the game creates, for window_report().
     `args`: the game's command line; `screen`: the Xvfb's WIDTHxHEIGHTxDEPTH;
     `window_size`: the window's size to wait for. The game keeps its settings in a folder
-    of the run's own (config_folder), so that no player's settings reach a test; it runs
-    on sdl12-compat when run.py was given its folder."""
+    of the run's own (config_folder), so that no player's settings reach a test;
+    `settings`: the text of its settings file at the start. It runs on sdl12-compat when
+    run.py was given its folder."""
 
     def __init__(self, medias=None, env=None, watch_windows=False, args=(), screen=SCREEN,
-                 window_size=WINDOW_SIZE):
+                 window_size=WINDOW_SIZE, settings=None):
         self.medias = {} if medias is None else medias
         self.extra_env = dict(env or {})
         self.watch_windows = watch_windows
         self.args = list(args)
         self.screen = screen
         self.window_size = window_size
+        self.settings_text = settings
         self.config_folder = None
         self.watcher = None
         self.watcher_path = None
@@ -69,6 +71,10 @@ class Game:
             self.prepare_medias(os.path.join(self.folder, "Medias"))
         self.config_folder = os.path.join(self.folder, "config")
         os.mkdir(self.config_folder)
+        if self.settings_text is not None:
+            os.mkdir(os.path.join(self.config_folder, "zorvan"))
+            with open(self.settings_file(), "wb") as out:
+                out.write(self.settings_text.encode("latin-1"))
         self.display = Xvfb(self.screen, cursor=False)
         self.display.start()
         if self.watch_windows:
@@ -81,6 +87,9 @@ class Game:
         env.update(self.extra_env)
         self.program = Program(self.display, [settings.binary] + self.args, cwd=self.folder,
                                env=env)
+
+    def settings_file(self):
+        return os.path.join(self.config_folder, "zorvan", "settings.ini")
 
     def start_watcher(self):
         self.watcher_path = os.path.join(self.folder, "windows.txt")
