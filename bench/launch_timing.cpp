@@ -1,9 +1,9 @@
 #include "launch_timing.h"
 
 #include "actors/roster.h"
-#include "media/fsound.h"
 #include "media/texture.h"
 #include "process_figures.h"
+#include "sound/fsound.h"
 
 #include <SDL_image.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Any bytes handed to the sound loaders, as a sample (decoded whole) and as a stream
 // (decoded by the audio thread while it plays): null or a sound, never a crash or a hang.
-#include "media/fsound.h"
 #include "scratch_file.h"
+#include "sound/fsound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

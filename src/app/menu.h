@@ -1,5 +1,5 @@
 #pragma once
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
 #include <GL/gl.h>
 #include <string>

@@ -5,7 +5,7 @@
 #include "app/window_keys.h"
 #include "core/failure.h"
 #include "core/window.h"
-#include "media/sound_device.h"
+#include "sound/sound_device.h"
 #include "media/texture_keeper.h"
 #include "platform/desktop.h"
 #include "platform/framebuffer.h"

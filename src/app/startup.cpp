@@ -4,8 +4,8 @@
 #include "core/failure.h"
 #include "core/frame_clock.h"
 #include "core/window.h"
-#include "media/fsound.h"
 #include "platform/platform.h"
+#include "sound/fsound.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,6 +1,6 @@
 #include "media/png_chunks.h"
 
-#include "media/big_endian.h"
+#include "core/big_endian.h"
 
 #include <cstring>
 

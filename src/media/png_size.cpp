@@ -1,6 +1,6 @@
 #include "media/png_size.h"
 
-#include "media/big_endian.h"
+#include "core/big_endian.h"
 
 #include <climits>
 #include <cstdint>

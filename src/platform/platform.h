@@ -1,5 +1,9 @@
-// The one place where the game's code differs for the browser build, whose SDL is
-// emscripten's: a JavaScript library with the headers of an SDL 1.3 snapshot.
+// src/platform is where the builds and the SDL runtimes differ: the sound device's watch
+// (sound_support.*), the caption and SDL_Quit wrapped (window_caption.*, sdl_quit.*), the
+// lock the sound device tries and waits on (lock.h), the browser's own parts (web/), and
+// our SDL_gfx and SDL_mixer subsets (framerate/, mixer/). This header: the small
+// differences of the browser build, whose SDL is emscripten's, a JavaScript library with
+// the headers of an SDL 1.3 snapshot.
 #pragma once
 #include <SDL.h>
 #include <cstdlib>

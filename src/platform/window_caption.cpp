@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #if defined(__linux__) || defined(_WIN32)
 #include <SDL_syswm.h>
 #endif
@@ -24,6 +26,15 @@
 
 namespace {
 
+// The sound device's hold, handed over when the device starts.
+struct SoundDeviceHold {
+    void (*hold)() = nullptr;
+    void (*letGo)() = nullptr;
+};
+SoundDeviceHold soundDevice;
+
+// The browser's captions never reach audio code: nothing is wrapped there.
+#if !defined(__EMSCRIPTEN__)
 #if defined(__linux__)
 void setTextProperty(Display* display, Window window, const char* text, Atom property,
                      XICCEncodingStyle style) {
@@ -54,8 +65,8 @@ void setX11Caption(const SDL_SysWMinfo& info, const char* title, const char* ico
 }
 #endif
 
-} // namespace
-
+// False where the caption cannot be written beside SDL. Only the thread that owns the
+// window calls this.
 bool setCaptionBesideSdl(const char* title, const char* icon) {
 #if defined(__linux__) || defined(_WIN32)
     // Before the window is made, SDL keeps the caption to give it.
@@ -84,10 +95,44 @@ bool setCaptionBesideSdl(const char* title, const char* icon) {
 #endif
 }
 
+// Classic SDL 1.2 hands every caption to its audio driver as well.
 bool sdlCaptionReachesAudioDriver() {
-#if defined(__EMSCRIPTEN__)
-    return false;
-#else
     return !sdl12CompatRuntime();
-#endif
 }
+#endif
+
+} // namespace
+
+void holdSoundDeviceForCaptions(void (*hold)(), void (*letGo)()) {
+    soundDevice.hold = hold;
+    soundDevice.letGo = letGo;
+}
+
+#if !defined(__EMSCRIPTEN__)
+extern "C" {
+void __real_SDL_WM_SetCaption(const char* title, const char* icon);
+
+// The game sets its caption at every frame; it is passed on only when it changes, which
+// spares 75 calls a second.
+void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
+    static std::string shownTitle;
+    static std::string shownIcon;
+    static bool shown = false;
+    const std::string newTitle = title != nullptr ? title : "";
+    const std::string newIcon = icon != nullptr ? icon : "";
+    if (shown && newTitle == shownTitle && newIcon == shownIcon)
+        return;
+    if (!setCaptionBesideSdl(title, icon)) {
+        const bool holding = sdlCaptionReachesAudioDriver() && soundDevice.hold != nullptr;
+        if (holding)
+            soundDevice.hold();
+        __real_SDL_WM_SetCaption(title, icon);
+        if (holding)
+            soundDevice.letGo();
+    }
+    shownTitle = newTitle;
+    shownIcon = newIcon;
+    shown = true;
+}
+}
+#endif

@@ -1,12 +1,10 @@
 // The window's caption, set so that it never reaches the audio driver where that is unsafe.
 #pragma once
 
-// Writes the caption to the window itself, beside SDL, on classic SDL 1.2 (X11 and
-// Windows). False where it cannot (no window yet, another window system, sdl12-compat, the
-// browser): the caption then goes through SDL_WM_SetCaption. Only the thread that owns the
-// window calls this.
-bool setCaptionBesideSdl(const char* title, const char* icon);
-
-// Whether SDL_WM_SetCaption hands the caption to the audio driver as well (classic SDL
-// 1.2 does), so that it must not meet the device being opened or closed.
-bool sdlCaptionReachesAudioDriver();
+// SDL_WM_SetCaption is wrapped at link time (CMakeLists.txt). On classic SDL 1.2 (X11 and
+// Windows) the caption is written to the window itself, beside SDL, once the window
+// exists. Elsewhere (no window yet, another window system, sdl12-compat, the browser) it
+// goes through SDL; where that hands it to the audio driver too (classic SDL 1.2), the
+// sound device is held meanwhile, with the calls it hands over here when it starts (until
+// then no other thread uses SDL's audio). hold waits for the device; letGo lets it go.
+void holdSoundDeviceForCaptions(void (*hold)(), void (*letGo)());

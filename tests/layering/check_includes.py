@@ -1,7 +1,9 @@
 """Includes go down the game's floors only: src/app stands on src/actors, which stands on
-src/media, which stands on src/core, which stands on src/platform. A file may include its
-own folder and the floors below it, never one above: that is what lets each floor be read,
-tested and built without those above it.
+src/media (the pictures and the playfield), which stands on src/sound (the sound layer),
+which stands on src/core, which stands on src/platform. A file may include its own folder
+and the floors below it, never one above: that is what lets each floor be read, tested and
+built without those above it. The pictures need nothing of the sound but the playfield's
+music, which is why media stands on sound and not beside it; sound never includes media.
 
 Usage: check_includes.py SRC_DIR. Lists every include that climbs and fails if there is one."""
 
@@ -9,7 +11,7 @@ import pathlib
 import re
 import sys
 
-FLOORS = ["platform", "core", "media", "actors", "app"]  # lowest first
+FLOORS = ["platform", "core", "sound", "media", "actors", "app"]  # lowest first
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 

@@ -1,5 +1,5 @@
 // The reader of big-endian fields that the PNG and MPEG checks share.
-#include "media/big_endian.h"
+#include "core/big_endian.h"
 
 #include <gtest/gtest.h>
 

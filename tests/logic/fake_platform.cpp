@@ -5,9 +5,9 @@
 #include "app/frame_counter.h"
 #include "app/menu.h"
 #include "core/counters.h"
-#include "media/fsound.h"
 #include "media/level.h"
 #include "media/texture.h"
+#include "sound/fsound.h"
 
 #include <GL/gl.h>
 #include <SDL_framerate.h>

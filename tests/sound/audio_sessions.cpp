@@ -1,6 +1,6 @@
 #include "audio_sessions.h"
 
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
 #include <SDL.h>
 

@@ -6,8 +6,8 @@
 #include "device_double.h"
 #include "sound_files.h"
 
-#include "media/fsound.h"
-#include "media/sound_device.h"
+#include "sound/fsound.h"
+#include "sound/sound_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,5 +1,5 @@
 // Which Info frames the decoder may trust.
-#include "media/mp3_info_frame.h"
+#include "sound/mp3_info_frame.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>

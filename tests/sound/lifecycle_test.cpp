@@ -3,7 +3,7 @@
 #include "audio_sessions.h"
 #include "sound_files.h"
 
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -3,7 +3,7 @@
 #include "capture_checks.h"
 #include "sound_files.h"
 
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -2,7 +2,7 @@
 // first (the session is linked with -Wl,--wrap=...) and are counted on their way. The
 // sound layer's functions are C++ ones: the linker knows them by their mangled names.
 #include "handle_ledger.h"
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
 #include <GL/gl.h>
 #include <cstdint>

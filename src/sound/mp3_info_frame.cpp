@@ -1,6 +1,6 @@
-#include "media/mp3_info_frame.h"
+#include "sound/mp3_info_frame.h"
 
-#include "media/big_endian.h"
+#include "core/big_endian.h"
 
 #include <cstdio>
 #include <cstring>

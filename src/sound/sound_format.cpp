@@ -1,4 +1,4 @@
-#include "media/sound_format.h"
+#include "sound/sound_format.h"
 
 #include <SDL_mixer.h>
 #include <mpg123.h>

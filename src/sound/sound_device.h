@@ -8,7 +8,7 @@
 // while the watcher is busy (a play, a free, a stream's start or stop) is handed to the
 // watcher, which makes it once it is done.
 #pragma once
-#include "media/sound_format.h"
+#include "sound/sound_format.h"
 
 #include <SDL.h>
 #include <functional>
@@ -46,3 +46,13 @@ void pauseSoundDevice(bool paused);
 
 // One look at the device: closes it if lost, tries to open it if closed.
 void watchSoundDevice();
+
+// What SDL's own calls into its audio code need from the device: the device hands them to
+// the wrappers of those calls (platform/window_caption.h, platform/sdl_quit.h) when it
+// starts. Holds the device, waiting for the watcher to let go if it has it: SDL's audio
+// code may then run on the calling thread. Changes handed over meanwhile are made at the
+// letting go.
+void holdSoundDevice();
+void letGoOfSoundDevice();
+// Stops the watcher and closes the device for good, before SDL_Quit closes SDL's audio.
+void stopSoundDevice();

@@ -1,13 +1,13 @@
-#include "media/sound_device.h"
+#include "sound/sound_device.h"
 
+#include "platform/lock.h"
+#include "platform/sdl_quit.h"
 #include "platform/sound_support.h"
 #include "platform/window_caption.h"
 
 #include <SDL_mixer.h>
 
-#include <atomic>
-#include <cstring>
-#include <string>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -19,22 +19,9 @@ const int MixerBufferFrames = 1024;
 // attempt to open costs about a millisecond of the watcher's thread, none of the game's.
 const unsigned WatchPeriodMs = 500;
 
-// A lock that can be tried: the game thread must never wait for the watcher.
-struct TryLock {
-    std::atomic<bool> taken{false};
-    bool tryTake() {
-        bool expected = false;
-        return taken.compare_exchange_strong(expected, true);
-    }
-    void take() {
-        while (!tryTake())
-            SDL_Delay(1);
-    }
-    void give() { taken = false; }
-};
-
 struct Device {
-    TryLock hold;
+    // Tried, never waited for, by the game thread: it must never wait for the watcher.
+    Lock hold;
     bool started = false;
     bool open = false;
     bool paused = false;
@@ -44,7 +31,7 @@ struct Device {
     Uint32 closedAt = 0;
     void (*reopened)(Uint32) = nullptr;
     // Changes handed over while the device was held by the other thread.
-    TryLock pendingLock;
+    Lock pendingLock;
     std::vector<std::function<void(bool)>> pending;
 };
 
@@ -103,17 +90,14 @@ void reopenDevice() {
 
 std::vector<std::function<void(bool)>> takePending() {
     std::vector<std::function<void(bool)>> changes;
-    device.pendingLock.take();
+    std::lock_guard<Lock> guard(device.pendingLock);
     changes.swap(device.pending);
-    device.pendingLock.give();
     return changes;
 }
 
 bool anyPending() {
-    device.pendingLock.take();
-    bool any = !device.pending.empty();
-    device.pendingLock.give();
-    return any;
+    std::lock_guard<Lock> guard(device.pendingLock);
+    return !device.pending.empty();
 }
 
 // With the device held.
@@ -126,31 +110,12 @@ void makePendingChanges() {
 // thread let go: none is left waiting for the next pass.
 void letGo() {
     for (;;) {
-        device.hold.give();
-        if (!anyPending() || !device.hold.tryTake())
+        device.hold.unlock();
+        if (!anyPending() || !device.hold.try_lock())
             return;
         makePendingChanges();
     }
 }
-
-#if !defined(__EMSCRIPTEN__)
-// Called by the wrapped SDL_Quit below. A browser's SDL_Quit is emscripten's, which leaves
-// its audio open; the watch's timer ends with the page's runtime.
-void stopSoundDevice() {
-    if (!device.started)
-        return;
-    stopAudioWatchThread();
-    device.hold.take();
-    makePendingChanges();
-    if (device.open) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio(); // SDL_Quit closes SDL's side
-    }
-    device.open = false;
-    device.started = false;
-    letGo();
-}
-#endif
 
 } // namespace
 
@@ -168,6 +133,9 @@ bool startSoundDevice(int mixrate) {
     device.open = true;
     device.mixrate = mixrate;
     noteAudioDeviceOpened();
+    // From now on the watcher may open and close SDL's audio while the game thread runs.
+    holdSoundDeviceForCaptions(holdSoundDevice, letGoOfSoundDevice);
+    stopBeforeSdlQuit(stopSoundDevice);
     startAudioWatchThread(watchSoundDevice, WatchPeriodMs);
     return true;
 }
@@ -192,7 +160,7 @@ void setDeviceReopenedHandler(void (*handler)(Uint32)) {
     device.reopened = handler;
 }
 
-DeviceHold::DeviceHold() : held(device.hold.tryTake()) {
+DeviceHold::DeviceHold() : held(device.hold.try_lock()) {
     if (held) {
         makePendingChanges();
         open = device.open;
@@ -205,17 +173,18 @@ DeviceHold::~DeviceHold() {
 }
 
 void changeWithDevice(std::function<void(bool)> change) {
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         change(device.open);
         letGo();
         return;
     }
-    device.pendingLock.take();
-    device.pending.push_back(std::move(change));
-    device.pendingLock.give();
+    {
+        std::lock_guard<Lock> guard(device.pendingLock);
+        device.pending.push_back(std::move(change));
+    }
     // The watcher may have let go in between.
-    if (device.hold.tryTake()) {
+    if (device.hold.try_lock()) {
         makePendingChanges();
         letGo();
     }
@@ -230,7 +199,7 @@ void pauseSoundDevice(bool paused) {
 }
 
 void watchSoundDevice() {
-    if (!device.started || !device.hold.tryTake())
+    if (!device.started || !device.hold.try_lock())
         return;
     makePendingChanges();
     if (device.open && audioDeviceLost())
@@ -240,41 +209,25 @@ void watchSoundDevice() {
     letGo();
 }
 
-#if !defined(__EMSCRIPTEN__)
-// SDL_Quit and SDL_WM_SetCaption are wrapped at link time (CMakeLists.txt).
-extern "C" {
-void __real_SDL_Quit(void);
-void __real_SDL_WM_SetCaption(const char* title, const char* icon);
-
-// The watcher must be stopped before SDL closes what it watches.
-void __wrap_SDL_Quit(void) {
-    stopSoundDevice();
-    __real_SDL_Quit();
+void holdSoundDevice() {
+    device.hold.lock();
 }
 
-// SDL 1.2 hands every caption to its audio driver as well: that must neither meet the
-// watcher opening or closing the driver nor wait for it, so the caption is written beside
-// SDL where it can be (platform/window_caption.h). The game sets its caption at every
-// frame; it is passed on only when it changes, which spares 75 calls a second.
-void __wrap_SDL_WM_SetCaption(const char* title, const char* icon) {
-    static std::string shownTitle;
-    static std::string shownIcon;
-    static bool shown = false;
-    const std::string newTitle = title != nullptr ? title : "";
-    const std::string newIcon = icon != nullptr ? icon : "";
-    if (shown && newTitle == shownTitle && newIcon == shownIcon)
+void letGoOfSoundDevice() {
+    letGo();
+}
+
+void stopSoundDevice() {
+    if (!device.started)
         return;
-    if (!setCaptionBesideSdl(title, icon)) {
-        const bool reachesAudio = sdlCaptionReachesAudioDriver();
-        if (reachesAudio)
-            device.hold.take();
-        __real_SDL_WM_SetCaption(title, icon);
-        if (reachesAudio)
-            letGo();
+    stopAudioWatchThread();
+    holdSoundDevice();
+    makePendingChanges();
+    if (device.open) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio(); // SDL_Quit closes SDL's side
     }
-    shownTitle = newTitle;
-    shownIcon = newIcon;
-    shown = true;
+    device.open = false;
+    device.started = false;
+    letGo();
 }
-}
-#endif

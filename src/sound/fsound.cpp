@@ -4,11 +4,11 @@
 // Everything the audio thread reads (chunks on channels, the playing stream and its
 // decoder) is changed under SDL_LockAudio, with the device held (sound_device.h): while
 // the device is away, or held by its watcher, plays are silent and changes wait for it.
-#include "media/fsound.h"
+#include "sound/fsound.h"
 
-#include "media/mp3_info_frame.h"
-#include "media/sound_device.h"
-#include "media/sound_format.h"
+#include "sound/mp3_info_frame.h"
+#include "sound/sound_device.h"
+#include "sound/sound_format.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

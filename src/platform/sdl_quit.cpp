@@ -1,0 +1,25 @@
+#include "platform/sdl_quit.h"
+
+namespace {
+
+void (*stopFirst)() = nullptr;
+
+} // namespace
+
+void stopBeforeSdlQuit(void (*stop)()) {
+    stopFirst = stop;
+}
+
+// A browser's SDL_Quit is emscripten's, which leaves its audio open, and the sound's watch
+// there ends with the page's runtime: nothing is wrapped.
+#if !defined(__EMSCRIPTEN__)
+extern "C" {
+void __real_SDL_Quit(void);
+
+void __wrap_SDL_Quit(void) {
+    if (stopFirst != nullptr)
+        stopFirst();
+    __real_SDL_Quit();
+}
+}
+#endif

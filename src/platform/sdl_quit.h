@@ -1,0 +1,7 @@
+// SDL_Quit, wrapped at link time (CMakeLists.txt): whatever uses SDL's audio from a thread
+// of its own is stopped before SDL closes what it uses.
+#pragma once
+
+// stop runs first at every SDL_Quit from now on, on the thread that calls SDL_Quit. The
+// sound device hands over its own when it starts.
+void stopBeforeSdlQuit(void (*stop)());
