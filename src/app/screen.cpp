@@ -5,11 +5,11 @@
 #include "app/window_keys.h"
 #include "core/failure.h"
 #include "core/window.h"
-#include "sound/sound_device.h"
 #include "media/texture_keeper.h"
 #include "platform/desktop.h"
 #include "platform/framebuffer.h"
 #include "platform/sdl_runtime.h"
+#include "sound/sound_device.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -36,8 +36,11 @@ struct Screen {
     PixelBox box;
     // Where the game draws: a picture of the box's size, which keeps what the last frame
     // drew (the title's wait only swaps) and is copied onto the window at every frame.
-    // Without framebuffers the game draws on the window itself, through the box.
+    // In the 640 by 480 window the game started in, it draws on the window itself, as it
+    // always has (the copy would cost a third more of a frame's time); so it does
+    // without framebuffers, through the box.
     bool offscreen = false;
+    bool modeChanged = false;
     OffscreenPicture picture;
     // What the window's keys asked since the last frame, in order.
     std::vector<WindowCommand> pending;
@@ -130,8 +133,10 @@ void clearBars() {
 // Where the game draws from now on, in a context whose mode was just set.
 void startDrawing() {
     const PixelBox& box = screen.box;
-    screen.offscreen =
-        loadFramebufferCalls() && makeOffscreenPicture(screen.picture, box.width, box.height);
+    const bool plainWindow =
+        !screen.modeChanged && box == PixelBox{0, 0, WindowWidth, WindowHeight};
+    screen.offscreen = !plainWindow && loadFramebufferCalls() &&
+                       makeOffscreenPicture(screen.picture, box.width, box.height);
     if (!screen.offscreen) {
         glViewport(box.x, box.y, box.width, box.height);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -144,16 +149,21 @@ struct ShownPicture {
     std::vector<unsigned char> pixels; // RGBA
 };
 
-// What the game drew last, read back before a change of mode.
-ShownPicture readShownPicture() {
+// The frame the game has just drawn, before it is shown: read back for a change of mode.
+ShownPicture readDrawnFrame() {
     ShownPicture shown;
-    if (!screen.offscreen)
-        return shown; // drawn on the window: the next frame draws it again
-    shown.width = screen.picture.width;
-    shown.height = screen.picture.height;
+    shown.width = screen.offscreen ? screen.picture.width : screen.box.width;
+    shown.height = screen.offscreen ? screen.picture.height : screen.box.height;
     shown.pixels.resize(static_cast<std::size_t>(shown.width) * shown.height * 4);
-    drawInto(&screen.picture);
-    glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.pixels.data());
+    if (screen.offscreen) {
+        drawInto(&screen.picture);
+        glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     shown.pixels.data());
+    } else {
+        glReadBuffer(GL_BACK);
+        glReadPixels(screen.box.x, screen.box.y, shown.width, shown.height, GL_RGBA,
+                     GL_UNSIGNED_BYTE, shown.pixels.data());
+    }
     return shown;
 }
 
@@ -176,10 +186,9 @@ void putBack(const ShownPicture& shown) {
 
 // A new mode between two frames: the textures, the OpenGL state and the last frame are
 // carried into it, whether or not SDL made a new context.
-void changeScreen(ScreenChoice next) {
+void changeScreen(ScreenChoice next, const ShownPicture& shown) {
     KeptTextures textures;
     textures.keep();
-    const ShownPicture shown = readShownPicture();
     if (screen.offscreen)
         releaseOffscreenPicture(screen.picture);
     screen.offscreen = false;
@@ -194,6 +203,7 @@ void changeScreen(ScreenChoice next) {
     }
     screen.setUpContext();
     textures.restore();
+    screen.modeChanged = true;
     startDrawing();
     putBack(shown);
     screen.choice = next;
@@ -220,17 +230,14 @@ ScreenChoice afterCommand(ScreenChoice choice, WindowCommand command) {
     return choice;
 }
 
-// Every key asked for since the last frame, in turn; the window changes once, to where
-// they lead (F11 twice in one frame changes nothing).
-void actOnWindowKeys() {
-    if (screen.pending.empty())
-        return;
+// Where every key asked for since the last frame leads, in turn (F11 twice in one frame
+// leads back to where it was).
+ScreenChoice askedChoice() {
     ScreenChoice next = screen.choice;
     for (WindowCommand command : screen.pending)
         next = afterCommand(next, command);
     screen.pending.clear();
-    if (!(next == screen.choice))
-        changeScreen(next);
+    return next;
 }
 
 bool minimized() {
@@ -305,6 +312,14 @@ bool presentFrame(void (*swap)()) {
         swap();
         return false;
     }
+    // Events are taken in at every frame, so that the window's keys work at any moment and
+    // a minimized window is seen even while the game reads no events.
+    SDL_PumpEvents();
+    const ScreenChoice next = askedChoice();
+    const bool changing = !(next == screen.choice);
+    ShownPicture drawn;
+    if (changing)
+        drawn = readDrawnFrame();
     if (screen.offscreen) {
         drawInto(nullptr);
         clearBars();
@@ -316,10 +331,8 @@ bool presentFrame(void (*swap)()) {
         drawInto(&screen.picture);
     else
         clearBars();
-    // Events are taken in at every frame, so that the window's keys work at any moment and
-    // a minimized window is seen even while the game reads no events.
-    SDL_PumpEvents();
     const bool waited = waitWhileMinimized();
-    actOnWindowKeys();
+    if (changing)
+        changeScreen(next, drawn);
     return waited;
 }
