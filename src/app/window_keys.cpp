@@ -1,7 +1,9 @@
 #include "app/window_keys.h"
 
+#include "platform/keyboard.h"
+
 WindowCommand windowCommandOf(const SDL_keysym& key) {
-    const bool alt = (key.mod & KMOD_ALT) != 0;
+    const bool alt = (key.mod & KMOD_ALT) != 0 || altKeyDown();
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
     switch (key.sym) {
     case SDLK_F11:
@@ -22,5 +24,5 @@ WindowCommand windowCommandOf(const SDL_keysym& key) {
 }
 
 bool altHeld(const Uint8* keys) {
-    return keys[SDLK_LALT] || keys[SDLK_RALT];
+    return keys[SDLK_LALT] || keys[SDLK_RALT] || altKeyDown();
 }

@@ -9,6 +9,7 @@ enum WindowCommand {
     ShrinkWindow,     // Ctrl+-: one scale smaller
 };
 
+// The key's command; Alt counts as SDL says or as the system does (platform/keyboard.h).
 WindowCommand windowCommandOf(const SDL_keysym& key);
 
 // Whether an Alt key is held in the keyboard state: RETURN then switches the screen and

@@ -54,7 +54,8 @@ root_shows_title() {
 
 # At 200 % (LogPixels 192) the window's inside is 1280 by 960, drawn at that size; Alt+Enter
 # makes it full screen at the desktop's resolution with the title in the largest 4:3 box,
-# and back, starting no game; RETURN alone starts one; the choice is kept in %APPDATA%.
+# and back, starting no game (also with Alt held through a change of mode); RETURN alone
+# starts one; the choice is kept in %APPDATA%.
 case_screen() {
     unpack
     start_display 2560x1440x24
@@ -84,6 +85,16 @@ case_screen() {
         caption_matches '^Zorvan$' || fail "Alt+Enter started a game: \"$(caption)\""
     done
     echo "Alt+Enter: full screen with the title in its box, and back, twice"
+    # Alt held through a change of mode (here F11's), then RETURN: SDL on Windows forgets
+    # the Alt, the game must not.
+    xdotool keydown alt
+    xdotool key F11
+    wait_until 20 root_shows_title "$case_dir/full-alt.png" || fail "Alt+F11: no full screen"
+    xdotool keydown Return sleep 0.05 keyup Return
+    xdotool keyup alt
+    wait_until 20 window_sized 1280x960 || fail "Alt held, then RETURN: a window of $(window_size)"
+    caption_matches '^Zorvan$' || fail "Alt held through a switch, RETURN started a game"
+    echo "Alt held through a switch, then RETURN: back in the window, no game"
     # The last frame is carried through the new OpenGL contexts.
     wait_until 15 window_shows_title "$case_dir/back.png" ||
         fail "back in the window, no title (RMSE ${distance:-none})"
