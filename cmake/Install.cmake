@@ -39,6 +39,12 @@ list(GET month_names ${month_index} month_name)
 set(ZORVAN_RELEASE_DATE "${CMAKE_MATCH_3}-${month}-${day}")
 set(ZORVAN_RELEASE_MONTH "${month_name} ${CMAKE_MATCH_3}")
 
+# The game started by its full path finds its data from its own folder, the same way.
+file(RELATIVE_PATH program_to_data /prefix/${ZORVAN_INSTALL_GAMEDIR}
+     /prefix/${ZORVAN_INSTALL_GAMEDATADIR})
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/data_folder.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS ZORVAN_PROGRAM_TO_DATA="${program_to_data}")
+
 # One launcher per folder it is installed in: each finds the game from its own place.
 zorvan_launcher_paths(${ZORVAN_INSTALL_LAUNCHERDIR})
 configure_file(${packaging}/zorvan.sh.in ${generated}/zorvan @ONLY)

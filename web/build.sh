@@ -4,7 +4,8 @@
 #   index.html, page.js, page.css       the page (web/index.html, web/page/*.js, web/page.css)
 #   zorvan.js, zorvan.wasm              the game, built with emscripten
 #   medias.data, medias-game.data       the media, as two data packages with their loaders
-#   manifest.webmanifest, icons/, sw.js installing it, and playing it offline
+#   manifest.webmanifest, icons/, sw.js installing it (web/app_icons.py: the app's icons),
+#                                       and playing it offline
 # web/stamp_build.py names the build (a sum of every served file) in index.html and sw.js.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +25,8 @@ cmake --build "$cmake_dir" -j"$jobs" --target zorvan
 
 # The page's scripts, one idea per file, served as one file: fewer requests on a slow
 # network. Their order is the order in which they are read.
-page_scripts=(keys layout touch gamepad fullscreen sound loader offline main)
+page_scripts=(keys layout notice score touch gamepad fullscreen sound loader start focus offline
+    main)
 
 # Only what this script writes is removed: the folder may be any the caller names.
 mkdir -p "$out"
@@ -46,6 +48,7 @@ chmod 644 "$out/zorvan.wasm"
 for size in 32 48 64 128 256; do
     cp "packaging/icons/zorvan-$size.png" "$out/icons/"
 done
+/usr/bin/python3 web/app_icons.py packaging/icons/zorvan-256.png "$out/icons"
 # Mounted at /Medias, the game's working folder being the root of its file system.
 bash web/package_medias.sh Medias "$out"
 build=$(/usr/bin/python3 web/stamp_build.py web/index.html web/sw.js "$out")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Writes Zorvan's Windows installer (installer.nsi) with Debian's makensis:
 #   installer.sh SETTINGS FOLDER OUTFILE
-# SETTINGS is the Windows build's installer.nsh (version, names, icon), FOLDER the game's
-# folder as the zip holds it; every file in it is installed, and the uninstaller built
-# into the installer removes those files and no others. Two runs on the same files, with
-# the same times, give the same bytes: the lists are sorted, the machine's NSIS settings
-# are not read and makensis adds no time of its own.
+# SETTINGS is the Windows build's installer.nsh (version, names, icon, the game's mutex),
+# FOLDER the game's folder as the zip holds it; every file in it is installed, and the
+# uninstaller built into the installer removes those files and no others. The pages'
+# picture is made from FOLDER's Medias (installer_art.py). Two runs on the same files,
+# with the same times, give the same bytes: the lists are sorted, the machine's NSIS
+# settings are not read and makensis adds no time of its own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 settings=$(realpath "$1")
@@ -60,21 +61,35 @@ grep -qx zorvan.exe <<<"$files" || {
     done <<<"$files"
 } >"$work/files.nsh"
 
-# Removing: the files, then each folder once empty, the deepest first.
+# The lists the checks and the uninstaller go through: ZORVAN_EACH_FILE MACRO ARGUMENT
+# inserts MACRO once per file, with ARGUMENT and the file's path inside the install
+# folder; ZORVAN_EACH_FOLDER the same per folder, the deepest first.
 {
+    printf '!macro ZORVAN_EACH_FILE MACRO ARGUMENT\n'
     while IFS= read -r file; do
-        printf 'Delete "$INSTDIR\\%s"\n' "$(windows_path "$file")"
+        printf '    !insertmacro ${MACRO} "${ARGUMENT}" "%s"\n' "$(windows_path "$file")"
     done <<<"$files"
+    printf '!macroend\n!macro ZORVAN_EACH_FOLDER MACRO ARGUMENT\n'
     if [ -n "$folders" ]; then
         while IFS= read -r dir; do
-            printf 'RMDir "$INSTDIR\\%s"\n' "$(windows_path "$dir")"
+            printf '    !insertmacro ${MACRO} "${ARGUMENT}" "%s"\n' "$(windows_path "$dir")"
         done < <(LC_ALL=C sort -r <<<"$folders")
     fi
-} >"$work/removals.nsh"
+    printf '!macroend\n'
+} >"$work/lists.nsh"
+
+# The welcome and finish pages' picture, from the game's own media.
+[ -d "$folder/Medias" ] || {
+    echo "installer: $folder holds no Medias" >&2
+    exit 1
+}
+/usr/bin/python3 "$here/installer_art.py" "$folder/Medias" "$work/art.bmp"
+# The installer keeps each file's time: the picture's is that of the picture it is made of.
+touch -r "$folder/Medias/Backgrounds/zorvan.png" "$work/art.bmp"
 
 mkdir -p "$(dirname "$outfile")"
 makensis -NOCONFIG -INPUTCHARSET UTF8 -V2 \
     "-DZORVAN_SETTINGS=$settings" "-DZORVAN_FILES=$work/files.nsh" \
-    "-DZORVAN_REMOVALS=$work/removals.nsh" "-DZORVAN_OUTFILE=$outfile" \
-    "$here/installer.nsi" >&2
+    "-DZORVAN_LISTS=$work/lists.nsh" "-DZORVAN_ART=$work/art.bmp" \
+    "-DZORVAN_OUTFILE=$outfile" "$here/installer.nsi" >&2
 echo "$outfile"

@@ -35,6 +35,11 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zorvan.exe.manifest
                ${ZORVAN_MANIFEST_FILE} @ONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zorvan.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc @ONLY)
+# The named mutex the game holds while it runs, which the installer and the uninstaller
+# look for.
+set(ZORVAN_RUNNING_MUTEX "org.zorvan.zorvan.running")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/entry.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS ZORVAN_RUNNING_MUTEX="${ZORVAN_RUNNING_MUTEX}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsh.in
                ${CMAKE_CURRENT_BINARY_DIR}/installer.nsh @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc PROPERTIES

@@ -42,7 +42,7 @@ void Ball::loadImage(const std::string& path, int newWidth, int newHeight, int n
 void Ball::loadSound(const std::string& path) {
     hitSound = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), 0, 0, 0);
     if (hitSound == nullptr)
-        fail("Erreur dans le chargement du son de la boule", ExitSoundFailed);
+        fail("Erreur dans le chargement du son de la boule", ExitSoundFailed, aboutFile(path));
 }
 
 // Constant horizontal speed; the height follows |sin| of the distance travelled, so the

@@ -25,7 +25,8 @@ void Player::loadSheet(const std::string& path, int newSheetWidth, int newSheetH
 void Player::loadSound(const std::string& path) {
     FSOUND_SAMPLE* sound = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), 0, 0, 0);
     if (sound == nullptr)
-        fail("Erreur dans le chargement du son de la mort du joueur", ExitSoundFailed);
+        fail("Erreur dans le chargement du son de la mort du joueur", ExitSoundFailed,
+             aboutFile(path));
     FSOUND_Sample_Free(dieSound); // the previous game's
     dieSound = sound;
 }

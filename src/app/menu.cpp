@@ -20,7 +20,7 @@ void Menu::loadImage(const std::string& path) {
 void Menu::loadSound(const std::string& path) {
     FSOUND_SAMPLE* sound = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), 0, 0, 0);
     if (sound == nullptr)
-        fail("Erreur dans le chargement du son du menu", ExitSoundFailed);
+        fail("Erreur dans le chargement du son du menu", ExitSoundFailed, aboutFile(path));
     // The jingle is loaded at every entry: let go of the previous one.
     FSOUND_Sample_Free(titleSound);
     titleSound = sound;

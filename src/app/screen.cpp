@@ -198,7 +198,7 @@ void changeScreen(ScreenChoice next, const ShownPicture& shown) {
             next = ScreenChoice();
             if (!setVideoMode(next))
                 fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(),
-                     ExitLibraryFailed);
+                     ExitLibraryFailed, aboutLibrary("SDL, fenetre OpenGL", ""));
         }
     }
     screen.setUpContext();

@@ -4,6 +4,7 @@
 #include "core/failure.h"
 #include "core/frame_clock.h"
 #include "core/window.h"
+#include "platform/display_loss.h"
 #include "platform/platform.h"
 #include "sound/fsound.h"
 
@@ -57,7 +58,13 @@ void openWindow() {
     // sync ignores this and the game still runs, at the display's pace.
     askSwapInterval(UnsyncedSwapInterval);
     if (!openScreen(setUpProjection))
-        fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed);
+        fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed,
+             aboutLibrary("SDL, fenetre OpenGL", ""));
+}
+
+// The window has gone with its display: nothing more can be shown or closed.
+void displayLost() {
+    failAtOnce("Connexion a l'affichage perdue", ExitDisplayLost);
 }
 
 } // namespace
@@ -65,13 +72,17 @@ void openWindow() {
 void startUp() {
     keepLargeBlocksMapped();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed);
+        fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed,
+             aboutLibrary("SDL, video", ""));
+    onDisplayLost(displayLost);
     openWindow();
     setUpProjection();
     if (!FSOUND_Init(MixRate, MixChannels, 0))
-        fail("Probleme pour initialiser FMOD", ExitLibraryFailed);
+        fail("Probleme pour initialiser FMOD", ExitLibraryFailed,
+             aboutLibrary("SDL, son", SDL_GetError()));
     if (TTF_Init() == -1)
-        fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed);
+        fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed,
+             aboutLibrary("SDL_ttf", TTF_GetError()));
     // Only once everything has started, so that every exit from here on closes the window.
     std::atexit(SDL_Quit);
     std::srand(static_cast<std::uint32_t>(std::time(NULL)));

@@ -27,7 +27,7 @@ void Level::loadMusic(const std::string& path, bool loop) {
     FSOUND_Stream_Close(music);
     music = FSOUND_Stream_Open(path.c_str(), 0, 0, 0);
     if (music == nullptr)
-        fail("Erreur dans le chargement de la musique du niveau", ExitSoundFailed);
+        fail("Erreur dans le chargement de la musique du niveau", ExitSoundFailed, aboutFile(path));
     if (loop)
         FSOUND_Stream_SetLoopCount(music, -1);
 }

@@ -3,19 +3,22 @@
 #include "media/picture_formats.h"
 #include "media/png_chunks.h"
 #include "media/png_size.h"
+#include "platform/regular_file.h"
 
 #include <SDL_image.h>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
 
-// The whole file, or nothing when it cannot be read.
+// The whole file, or nothing when it cannot be read or is no regular file.
 std::vector<unsigned char> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>());
+    const int file = openRegularFile(path.c_str());
+    if (file < 0)
+        return {};
+    std::vector<unsigned char> bytes(regularFileSize(file));
+    bytes.resize(readFileAt(file, 0, bytes.data(), bytes.size()));
+    closeFile(file);
+    return bytes;
 }
 
 } // namespace

@@ -20,13 +20,13 @@ GLuint loadTexture(const std::string& path, GLenum format, const std::string& me
 
     SDL_Surface* surface = decodePicture(path);
     if (surface == nullptr)
-        fail(message, ExitPictureFailed);
+        fail(message, ExitPictureFailed, aboutFile(path));
     // A picture the driver cannot hold would leave an empty texture behind.
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (!surfaceReadable(surface) ||
         (maxSize > 0 && (surface->w > maxSize || surface->h > maxSize)))
-        fail(message, ExitPictureFailed);
+        fail(message, ExitPictureFailed, aboutFile(path));
 
     std::vector<Uint8> scratch;
     const void* pixels = texturePixels(surface, format, scratch);

@@ -1,9 +1,10 @@
 // src/platform is where the builds and the SDL runtimes differ: the sound device's watch
 // (sound_support.*), the caption and SDL_Quit wrapped (window_caption.*, sdl_quit.*), the
-// lock the sound device tries and waits on (lock.h), the browser's own parts (web/), and
-// our SDL_gfx and SDL_mixer subsets (framerate/, mixer/). This header: the small
-// differences of the browser build, whose SDL is emscripten's, a JavaScript library with
-// the headers of an SDL 1.3 snapshot.
+// lock the sound device tries and waits on (lock.h), the display that goes away
+// (display_loss.*), media files opened only as regular files (regular_file.*), the
+// browser's own parts (web/), and our SDL_gfx and SDL_mixer subsets (framerate/, mixer/).
+// This header: the small differences of the browser build, whose SDL is emscripten's, a
+// JavaScript library with the headers of an SDL 1.3 snapshot, and the process's ends.
 #pragma once
 #include <SDL.h>
 #include <cstdlib>
@@ -65,4 +66,9 @@ extern "C" Uint8* SDL_GetKeyState(int* numkeys);
     emscripten_force_exit(status);
 #endif
     std::exit(status);
+}
+
+// Ends the process with status at once: no exit function runs, no object is destroyed.
+[[noreturn]] inline void exitProcessAtOnce(int status) {
+    std::_Exit(status);
 }

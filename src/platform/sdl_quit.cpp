@@ -1,12 +1,14 @@
 #include "platform/sdl_quit.h"
 
+#include <SDL.h>
+
 namespace {
 
-void (*stopFirst)() = nullptr;
+bool (*stopFirst)() = nullptr;
 
 } // namespace
 
-void stopBeforeSdlQuit(void (*stop)()) {
+void stopBeforeSdlQuit(bool (*stop)()) {
     stopFirst = stop;
 }
 
@@ -17,9 +19,10 @@ extern "C" {
 void __real_SDL_Quit(void);
 
 void __wrap_SDL_Quit(void) {
-    if (stopFirst != nullptr)
-        stopFirst();
-    __real_SDL_Quit();
+    if (stopFirst == nullptr || stopFirst())
+        __real_SDL_Quit();
+    else
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
 }
 }
 #endif

@@ -105,16 +105,73 @@ bool startAudioWatchThread(void (*pass)(), unsigned periodMs) {
 #endif
 }
 
-void stopAudioWatchThread() {
+void stopAudioWatchThread(bool wait) {
 #if defined(__EMSCRIPTEN__)
     zorvan_stop_audio_watch(); // a pass never runs at the same time as the caller
 #endif
     if (watch.thread == nullptr)
         return;
     watch.stopping = true;
+    if (!wait)
+        return; // a stop that waits may still come for it
     SDL_WaitThread(watch.thread, nullptr);
     watch.thread = nullptr;
 }
+
+#if !defined(__EMSCRIPTEN__)
+namespace {
+
+// Shared by the caller and the thread: the last of the two to be done with it frees it.
+struct BoundedCall {
+    void (*call)() = nullptr;
+    std::atomic<bool> returned{false};
+    std::atomic<int> users{2};
+};
+
+// The thread of the last call that did not return in time, never waited for.
+SDL_Thread* leftRunning = nullptr;
+
+void release(BoundedCall* bounded) {
+    if (--bounded->users == 0)
+        delete bounded;
+}
+
+int runBoundedCall(void* data) {
+    BoundedCall* bounded = static_cast<BoundedCall*>(data);
+    bounded->call();
+    bounded->returned = true;
+    release(bounded);
+    return 0;
+}
+
+} // namespace
+
+bool callWithin(void (*call)(), unsigned waitMs) {
+    BoundedCall* bounded = new BoundedCall;
+    bounded->call = call;
+    SDL_Thread* thread = SDL_CreateThread(runBoundedCall, bounded);
+    if (thread == nullptr) {
+        delete bounded;
+        return false;
+    }
+    const Uint32 since = SDL_GetTicks();
+    while (!bounded->returned && SDL_GetTicks() - since < waitMs)
+        SDL_Delay(1);
+    const bool returned = bounded->returned;
+    if (returned)
+        SDL_WaitThread(thread, nullptr);
+    else
+        leftRunning = thread;
+    release(bounded);
+    return returned;
+}
+#else
+// One thread: nothing there waits for another.
+bool callWithin(void (*call)(), unsigned) {
+    call();
+    return true;
+}
+#endif
 
 void noteAudioDeviceOpened() {
 #if defined(__EMSCRIPTEN__)

@@ -9,8 +9,17 @@
 // also as soon as the page's audio context may have come back. False when it could not
 // start.
 bool startAudioWatchThread(void (*pass)(), unsigned periodMs);
-// Stops the watch and waits for its pass in progress to end.
-void stopAudioWatchThread();
+// Stops the watch: no pass starts once the one in progress, if any, has ended. wait: waits
+// for that; else the thread is left to end by itself (its pass may wait for a sound
+// server that never answers), with the process at the latest, unless a stop that waits
+// follows.
+void stopAudioWatchThread(bool wait);
+
+// Runs call on a thread of its own and waits for it at most waitMs: true once it has
+// returned; false when it still runs (it waits for a frozen sound server, say), left to
+// end by itself, with the process at the latest, or when no thread could start for it
+// (it is then not called).
+bool callWithin(void (*call)(), unsigned waitMs);
 
 // Called right after the device opened (Mix_OpenAudio succeeded), on the thread that
 // opened it: remembers what to watch.

@@ -6,6 +6,7 @@
 // the device is away, or held by its watcher, plays are silent and changes wait for it.
 #include "sound/fsound.h"
 
+#include "platform/regular_file.h"
 #include "sound/mp3_info_frame.h"
 #include "sound/sound_device.h"
 #include "sound/sound_format.h"
@@ -62,22 +63,30 @@ mpg123_handle* newDecoder(const OutputFormat& out) {
     return decoder;
 }
 
-// mpg123_open accepts any file; it is audio only once a real MPEG frame gave a format.
-bool openAsAudio(mpg123_handle* decoder, const char* path) {
-    const bool trustInfoFrame = mp3FileInfoFramePlausible(path);
+// The regular file at path, open in the decoder (which reads it through the descriptor
+// returned, the caller's to close after mpg123_close), or -1. mpg123 accepts any file; it
+// is audio only once a real MPEG frame gave a format.
+int openAsAudio(mpg123_handle* decoder, const char* path) {
+    const int file = openRegularFile(path);
+    if (file < 0)
+        return -1;
+    const bool trustInfoFrame = mp3FileInfoFramePlausible(file);
     mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,
                  MPG123_IGNORE_INFOFRAME, 0);
-    if (mpg123_open(decoder, path) != MPG123_OK)
-        return false;
+    if (mpg123_open_fd(decoder, file) != MPG123_OK) {
+        closeFile(file);
+        return -1;
+    }
     long rate = 0;
     int channels = 0;
     int encoding = 0;
     mpg123_frameinfo frame{};
     if (mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
         mpg123_info(decoder, &frame) == MPG123_OK && frame.layer >= 1 && frame.layer <= 3)
-        return true;
+        return file;
     mpg123_close(decoder);
-    return false;
+    closeFile(file);
+    return -1;
 }
 
 // Samples are loaded at every ball launch: one decoder serves them all, and only its
@@ -134,6 +143,7 @@ struct FSOUND_SAMPLE {
 
 struct FSOUND_STREAM {
     mpg123_handle* decoder = nullptr;
+    int file = -1; // what the decoder reads
     int loopCount = 0;
     // The rest is the audio thread's while the stream plays on an open device.
     int loopsLeft = 0;
@@ -278,11 +288,13 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int)
         return nullptr;
     const OutputFormat& out = soundFormat();
     mpg123_handle* decoder = sampleDecoder(out);
-    if (decoder == nullptr || !openAsAudio(decoder, path))
+    const int file = decoder != nullptr ? openAsAudio(decoder, path) : -1;
+    if (file < 0)
         return nullptr;
     FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
     bool decoded = decodeAll(decoder, out, sample->pcm);
     mpg123_close(decoder);
+    closeFile(file);
     if (!decoded) {
         delete sample;
         return nullptr;
@@ -333,17 +345,20 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
     // The first frame must decode to sound; the rest is decoded as it plays.
     Uint8 probe[ProbeBytes];
     std::size_t done = 0;
-    bool audio = openAsAudio(decoder, path);
+    const int file = openAsAudio(decoder, path);
+    bool audio = file >= 0;
     if (audio) {
         int status = mpg123_read(decoder, probe, sizeof probe, &done);
         audio = (status == MPG123_OK || status == MPG123_DONE) && done > 0;
     }
     if (!audio) {
         mpg123_delete(decoder);
+        closeFile(file);
         return nullptr;
     }
     FSOUND_STREAM* stream = new FSOUND_STREAM;
     stream->decoder = decoder;
+    stream->file = file;
     return stream;
 }
 
@@ -390,6 +405,7 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
             stopPlaying(*stream);
         }
         mpg123_delete(stream->decoder);
+        closeFile(stream->file);
         delete stream;
     });
     return true;

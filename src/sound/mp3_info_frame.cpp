@@ -1,10 +1,9 @@
 #include "sound/mp3_info_frame.h"
 
 #include "core/big_endian.h"
+#include "platform/regular_file.h"
 
-#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -55,22 +54,15 @@ bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std:
     return infoTagsPlausible(head + start, headSize - start, fileSize);
 }
 
-bool mp3FileInfoFramePlausible(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-        return true;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return true;
+bool mp3FileInfoFramePlausible(int file) {
+    const std::size_t fileSize = regularFileSize(file);
     // The window starts where the frames do, however long the tag before them.
     unsigned char header[Id3HeaderBytes];
-    const std::size_t headerSize = std::fread(header, 1, sizeof header, file);
+    const std::size_t headerSize = readFileAt(file, 0, header, sizeof header);
     const std::size_t start = firstFrame(header, headerSize);
     std::vector<unsigned char> window(HeadBytes);
     std::size_t got = 0;
-    if (start < static_cast<std::size_t>(info.st_size) &&
-        std::fseek(file, static_cast<long>(start), SEEK_SET) == 0)
-        got = std::fread(window.data(), 1, window.size(), file);
-    std::fclose(file);
-    return infoTagsPlausible(window.data(), got, static_cast<std::size_t>(info.st_size));
+    if (start < fileSize)
+        got = readFileAt(file, start, window.data(), window.size());
+    return infoTagsPlausible(window.data(), got, fileSize);
 }

@@ -8,5 +8,6 @@
 // fileSize: the whole file's size.
 bool mp3InfoFramePlausible(const unsigned char* head, std::size_t headSize, std::size_t fileSize);
 
-// The same for the file at path; true when it cannot be read (the decoder then fails).
-bool mp3FileInfoFramePlausible(const char* path);
+// The same for a regular file open for reading (platform/regular_file.h); true when it
+// cannot be read (the decoder then fails).
+bool mp3FileInfoFramePlausible(int file);

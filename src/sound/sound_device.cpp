@@ -7,6 +7,7 @@
 
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -19,10 +20,23 @@ const int MixerBufferFrames = 1024;
 // attempt to open costs about a millisecond of the watcher's thread, none of the game's.
 const unsigned WatchPeriodMs = 500;
 
+// Where the watcher is in a call into SDL's audio that may wait for the sound server.
+enum WatcherCall {
+    NoCall,
+    InCall,
+    // The game thread stopped waiting for it and took the device: once the call returns, the
+    // watcher touches nothing more.
+    CallGivenUp,
+};
+
 struct Device {
     // Tried, never waited for, by the game thread: it must never wait for the watcher.
     Lock hold;
-    bool started = false;
+    // Read by the watcher. While not started, the game thread has the device alone.
+    std::atomic<bool> started{false};
+    std::atomic<int> watcherCall{NoCall};
+    // SDL_Quit left SDL's audio to a call that had not returned: it cannot be opened anew.
+    bool givenUp = false;
     bool open = false;
     bool paused = false;
     int mixrate = 0;
@@ -62,23 +76,48 @@ void forgetClosedMixer() {
         Mix_CloseAudio();
 }
 
-void closeDevice() {
-    closeMixer(reopenRestartsAudioSubsystem());
+// Makes one of the watcher's calls into SDL's audio that may wait for the sound server.
+// False when the game thread gave up on it meanwhile: the device is no longer the
+// watcher's to touch. The call itself must leave nothing of the layer's to SDL's audio
+// thread: a stream hooked or a chunk playing could be freed before it is done.
+template <typename Call> bool watcherCall(Call call) {
+    device.watcherCall = InCall;
+    call();
+    int expected = InCall;
+    return device.watcherCall.compare_exchange_strong(expected, NoCall);
+}
+
+// False when given up: see watcherCall.
+bool closeDevice() {
+    const bool withSubsystem = reopenRestartsAudioSubsystem();
+    Mix_HookMusic(nullptr, nullptr);
+    if (!watcherCall([withSubsystem] {
+            Mix_CloseAudio();
+            if (withSubsystem)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }))
+        return false;
     device.open = false;
     device.closedAt = SDL_GetTicks();
+    return true;
 }
 
 // Sounds are already decoded to the format fixed at start-up: a device that comes back
-// with another (a new output that refuses 16-bit stereo) is not used.
-void reopenDevice() {
+// with another (a new output that refuses 16-bit stereo) is not used. False when given up:
+// see watcherCall.
+bool reopenDevice() {
     const bool withSubsystem = reopenRestartsAudioSubsystem();
-    if (!audioDeviceMayReopen() || !openMixer(device.mixrate, withSubsystem))
-        return;
+    if (!audioDeviceMayReopen())
+        return true;
+    bool opened = false;
+    if (!watcherCall(
+            [&opened, withSubsystem] { opened = openMixer(device.mixrate, withSubsystem); }))
+        return false;
+    if (!opened)
+        return true;
     OutputFormat format;
-    if (!openMixerFormat(format) || !sameFormat(format, device.format)) {
-        closeMixer(withSubsystem);
-        return;
-    }
+    if (!openMixerFormat(format) || !sameFormat(format, device.format))
+        return watcherCall([withSubsystem] { closeMixer(withSubsystem); });
     device.open = true;
     noteAudioDeviceOpened();
     Mix_AllocateChannels(device.channels);
@@ -86,6 +125,7 @@ void reopenDevice() {
         SDL_PauseAudio(1);
     if (device.reopened != nullptr)
         device.reopened(SDL_GetTicks() - device.closedAt);
+    return true;
 }
 
 std::vector<std::function<void(bool)>> takePending() {
@@ -117,11 +157,48 @@ void letGo() {
     }
 }
 
+// At SDL_Quit, how long the game waits for a call of the watcher's into SDL's audio (an
+// opening, a closing) to return, and for the device to close: a sound server that is
+// frozen would hold either for ever (libpulse gives up on one after 30 s). What has not
+// returned by then is left to end with the process: the exit takes half a second at most.
+const unsigned WatcherCallWaitMs = 250;
+const unsigned CloseWaitMs = 250;
+
+// Takes the device from the watcher for good, once the watcher lets go of it, or gives up
+// on a call of the watcher's that is still waiting WatcherCallWaitMs after the ask. True
+// when taken; false when given up, with the device the game thread's all the same.
+bool takeFromWatcher() {
+    const Uint32 askedAt = SDL_GetTicks();
+    for (;;) {
+        if (device.hold.try_lock())
+            return true;
+        int expected = InCall;
+        if (SDL_GetTicks() - askedAt >= WatcherCallWaitMs &&
+            device.watcherCall.compare_exchange_strong(expected, CallGivenUp))
+            return false;
+        SDL_Delay(1);
+    }
+}
+
+// Closes the open device, waiting for it CloseWaitMs at most: false when the close is
+// still waiting (for a frozen sound server) and left to end with the process. Whatever
+// becomes of it, SDL's audio thread plays nothing of the layer's from here on.
+bool closeForGood() {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    return callWithin([] { Mix_CloseAudio(); }, CloseWaitMs); // SDL_Quit closes SDL's side
+}
+
+// Whether holdSoundDevice locked the device (the watcher runs): its letting go unlocks it.
+bool heldForSdl = false;
+
 } // namespace
 
 bool startSoundDevice(int mixrate) {
     if (device.started)
         return true;
+    if (device.givenUp)
+        return false;
     forgetClosedMixer();
     if (!openMixer(mixrate, true))
         return false;
@@ -129,9 +206,10 @@ bool startSoundDevice(int mixrate) {
         closeMixer(true);
         return false;
     }
-    device.started = true;
     device.open = true;
     device.mixrate = mixrate;
+    device.watcherCall = NoCall;
+    device.started = true;
     noteAudioDeviceOpened();
     // From now on the watcher may open and close SDL's audio while the game thread runs.
     holdSoundDeviceForCaptions(holdSoundDevice, letGoOfSoundDevice);
@@ -160,7 +238,12 @@ void setDeviceReopenedHandler(void (*handler)(Uint32)) {
     device.reopened = handler;
 }
 
-DeviceHold::DeviceHold() : held(device.hold.try_lock()) {
+DeviceHold::DeviceHold() {
+    if (!device.started) {
+        held = true; // the game thread's alone, and closed
+        return;
+    }
+    taken = held = device.hold.try_lock();
     if (held) {
         makePendingChanges();
         open = device.open;
@@ -168,11 +251,15 @@ DeviceHold::DeviceHold() : held(device.hold.try_lock()) {
 }
 
 DeviceHold::~DeviceHold() {
-    if (held)
+    if (taken)
         letGo();
 }
 
 void changeWithDevice(std::function<void(bool)> change) {
+    if (!device.started) {
+        change(false);
+        return;
+    }
     if (device.hold.try_lock()) {
         makePendingChanges();
         change(device.open);
@@ -202,32 +289,45 @@ void watchSoundDevice() {
     if (!device.started || !device.hold.try_lock())
         return;
     makePendingChanges();
+    bool stillHeld = true;
     if (device.open && audioDeviceLost())
-        closeDevice();
+        stillHeld = closeDevice();
     else if (!device.open)
-        reopenDevice();
-    letGo();
+        stillHeld = reopenDevice();
+    if (stillHeld)
+        letGo();
 }
 
 void holdSoundDevice() {
-    device.hold.lock();
+    heldForSdl = device.started;
+    if (heldForSdl)
+        device.hold.lock();
 }
 
 void letGoOfSoundDevice() {
-    letGo();
+    if (heldForSdl)
+        letGo();
+    heldForSdl = false;
 }
 
-void stopSoundDevice() {
+bool stopSoundDevice() {
     if (!device.started)
-        return;
-    stopAudioWatchThread();
-    holdSoundDevice();
-    makePendingChanges();
-    if (device.open) {
-        Mix_HookMusic(nullptr, nullptr);
-        Mix_CloseAudio(); // SDL_Quit closes SDL's side
+        return !device.givenUp;
+    stopAudioWatchThread(false);
+    const bool taken = takeFromWatcher();
+    bool closed = taken;
+    if (taken) {
+        makePendingChanges();
+        if (device.open)
+            closed = closeForGood();
+        stopAudioWatchThread(true); // its pass, if one starts now, finds the device taken
     }
     device.open = false;
     device.started = false;
-    letGo();
+    device.givenUp = !closed;
+    // What was handed over while the watcher had the device, made now with it closed.
+    makePendingChanges();
+    if (taken)
+        device.hold.unlock();
+    return closed;
 }

@@ -29,7 +29,8 @@ void setDeviceReopenedHandler(void (*handler)(Uint32 awayMs));
 // The game thread's hold on the device, taken unless the watcher has it.
 struct DeviceHold {
     bool held = false;
-    bool open = false; // held and the device open: SDL_mixer may be called
+    bool open = false;  // held and the device open: SDL_mixer may be called
+    bool taken = false; // from the watcher, which may want it back
     DeviceHold();
     ~DeviceHold();
     DeviceHold(const DeviceHold&) = delete;
@@ -55,4 +56,6 @@ void watchSoundDevice();
 void holdSoundDevice();
 void letGoOfSoundDevice();
 // Stops the watcher and closes the device for good, before SDL_Quit closes SDL's audio.
-void stopSoundDevice();
+// Neither waits for long for what a sound server that does not answer holds (a call of the
+// watcher's, the closing): false when that is left to the process's end, with SDL's audio.
+bool stopSoundDevice();

@@ -25,16 +25,27 @@ MISSING = None  # as a media change: the file is removed
 SCREEN = "800x600x24"
 
 
+def fifo(path):
+    """As a media change: a named pipe in the file's place, which no one ever writes to."""
+    os.mkfifo(path)
+
+
+def device(path):
+    """As a media change: the file's name leads to a device whose bytes never end."""
+    os.symlink("/dev/zero", path)
+
+
 class Game:
     """Context manager. `medias`: False for an empty folder, else a dict of changes to the
-    copy of Medias, from a path inside it to MISSING or to the bytes it should hold.
-    `env`: variables set for the game (SDL_AUDIODRIVER defaults to dummy).
+    copy of Medias, from a path inside it to MISSING, to the bytes it should hold, or to a
+    function that makes something else there (fifo, device).
+    `env`: variables set for the game (SDL_AUDIODRIVER defaults to dummy). The game runs
+    on sdl12-compat when run.py was given its folder, else on the classic SDL 1.2.
     `watch_windows`: record the windows the game creates, for window_report().
     `args`: the game's command line; `screen`: the Xvfb's WIDTHxHEIGHTxDEPTH;
     `window_size`: the window's size to wait for. The game keeps its settings in a folder
     of the run's own (config_folder), so that no player's settings reach a test;
-    `settings`: the text of its settings file at the start. It runs on sdl12-compat when
-    run.py was given its folder."""
+    `settings`: the text of its settings file at the start."""
 
     def __init__(self, medias=None, env=None, watch_windows=False, args=(), screen=SCREEN,
                  window_size=WINDOW_SIZE, settings=None):
@@ -112,7 +123,9 @@ class Game:
             if not os.path.isfile(file):
                 raise AssertionError("no media file %s to change" % path)
             os.remove(file)
-            if content is not MISSING:
+            if callable(content):
+                content(file)
+            elif content is not MISSING:
                 with open(file, "wb") as out:
                     out.write(content)
 

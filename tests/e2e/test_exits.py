@@ -1,11 +1,12 @@
 """Every way the game gives up: each media file missing or unreadable, noticed when it is
 first needed, and the libraries that cannot start. Each writes exactly one line on the
-standard error stream and ends with its own status."""
+standard error stream and ends with its own status. SpecialFiles also runs on sdl12-compat
+(run.py --compat-dir)."""
 
 import re
 import unittest
 
-from game import MISSING, Game
+from game import MISSING, Game, device, fifo
 from playing import let_the_ball_through
 from support.waiting import wait_for
 
@@ -35,6 +36,19 @@ DEATH_FILES = [
     (("Sprites/Die.png",), "Erreur dans le chargement de l'image du joueur", 3),
 ]
 DAMAGES = {"missing": MISSING, "garbage": GARBAGE}
+# What is no file under a media name, which the game must refuse without reading from it:
+# (what, files, stage, error line, status). A pipe that no one writes to would hold the
+# open for ever, a device's bytes never end.
+SPECIAL_FILES = [
+    ("a pipe as the title sound", {"Sounds/Intro.mp3": fifo}, "title",
+     "Erreur dans le chargement du son du menu", 4),
+    ("a pipe as the level music", {"Music/Zorvan.mp3": fifo}, "game",
+     "Erreur dans le chargement de la musique du niveau", 4),
+    ("a pipe as the background", {"Backgrounds/Background.png": fifo}, "game",
+     "Erreur dans le chargement de l'image de l'arriere plan", 3),
+    ("a device as the title picture", {"Backgrounds/zorvan.png": device}, "title",
+     "Erreur dans le chargement de l'image du menu", 3),
+]
 
 # Long enough for a ball to cross to the fighter and for the death to begin.
 DEATH_SECONDS = 15
@@ -101,8 +115,19 @@ class DeathPicture(MediaExits):
                 self.assertEqual(game.stderr_lines(), [line])
 
 
+class SpecialFiles(MediaExits):
+    def test_what_is_no_file_is_refused_at_once(self):
+        for what, medias, stage, line, status in SPECIAL_FILES:
+            with self.subTest(what), Game(medias) as game:
+                if stage == "game":
+                    self.assertWaitsOnTitle(game)
+                    self.press_return_until_exit(game)
+                self.assertFailed(game, line, status)
+
+
 class Libraries(unittest.TestCase):
-    """Started in an empty folder: a media error would show if start-up went on."""
+    """Started in an empty folder: the title (from the Medias beside the binary) would show
+    if start-up went on."""
 
     def test_video_that_cannot_start(self):
         with Game(medias=False, env={"SDL_VIDEODRIVER": NO_SUCH_DRIVER},

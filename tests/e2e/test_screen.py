@@ -43,6 +43,14 @@ class Title(unittest.TestCase):
             game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the title again")
 
 
+    def test_title_shows_when_started_from_a_folder_without_medias(self):
+        # By its full path from anywhere: the game finds the Medias that the build tree
+        # links beside the binary.
+        with Game(medias=False) as game:
+            game.wait_title()
+            game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the title from elsewhere")
+
+
 class Fighter(unittest.TestCase):
     def test_the_poses_differ(self):
         # Otherwise the next test could not tell one pose from another.

@@ -9,7 +9,10 @@ PulseAudio server of each test's own (a null sink whose monitor is captured), on
   few seconds, and it is the sound of the moment (the music of a game, the title sound at
   the next title screen);
 - stopped and started again ten times in one run: no hang, no growing memory, threads or
-  open files, and the sound back at the end.
+  open files, and the sound back at the end;
+- frozen (SIGSTOP) during a game, or just as the game opens its device again: the game
+  plays on, and ends at once when asked, with 0, the server still frozen; let go on, it
+  gives the game its sound back.
 
 Each case prints its figures on a line of its own ("== sound loss figures: ...")."""
 
@@ -76,6 +79,14 @@ SETTLED_CYCLES = 2  # the first cycles may still allocate (caches, the first reo
 # a leak of one thread, one open file or one decoded title sound (0.4 MB) each cycle
 # goes past these.
 GROWTH = {"threads": 2, "fds": 3, "rss_kb": 3 * 1024}
+# For the game to end once asked with its server frozen: a hang guard, not a measure (a
+# game that does not wait for its frozen server ends within a second). Shorter than the
+# 30 s libpulse waits for a server that does not answer, which a game that waited for its
+# device's watcher would wait out; long enough for a sanitized build's leak check at exit
+# on a loaded machine.
+FROZEN_EXIT_SECONDS = 15
+# For the game's device watcher to connect to the frozen server: it tries twice a second.
+CONNECT_SECONDS = 10
 # AddressSanitizer keeps freed memory in quarantine (up to 256 MB) before reusing it: a
 # sanitized game's resident memory grows by the decoded music of each game (5 MB) until
 # that is full (175 MB over the ten cycles here), so only the plain build's is bounded.
@@ -411,6 +422,61 @@ class Cycles(SoundLoss):
         # The music, or the death sound and the title sound of a game that ended by then.
         self.sound_back("the sound back")
         self.end_game()
+
+
+class Frozen(SoundLoss):
+    """The server freezes and stays so: it keeps its clients' connections and never answers
+    (a server that hangs). Nothing of the game may wait for it."""
+
+    def test_during_a_game(self):
+        shown_at = self.start_game()
+        self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
+        self.server.freeze()
+        self.assert_frames_keep_coming("the game whose server froze")
+        self.frame_rate(shown_at, "the game whose server froze")
+        self.end_game()
+        self.end_frozen(self.press_escape)
+
+    def test_as_the_device_opens_again(self):
+        self.stop_server()
+        self.restart_frozen()
+        self.end_frozen(self.press_escape)
+
+    def test_let_go_on_after_opening_the_device(self):
+        self.stop_server()
+        self.restart_frozen()
+        # The device is being opened on the game's watcher: the game itself goes on.
+        shown_at = self.start_game()
+        self.assert_frames_keep_coming("a game while the device waits for its server")
+        self.frame_rate(shown_at, "a game while the device waits for its server")
+        let_go_at = self.capture.seconds()  # the capture stands still while frozen
+        self.server.thaw()
+        self.heard(let_go_at, BACK_SECONDS, "the sound once the server goes on")
+        # Frozen again, now with the device open: the process ends at the signal.
+        self.server.freeze()
+        self.end_frozen(self.game.process.terminate)
+
+    def restart_frozen(self):
+        """A new server on the socket, frozen before the game can reach it; returns once the
+        game's watcher has connected to it (and so waits for it)."""
+        self.server.start(frozen=True)
+        self.capture = self.server.capture
+        wait_for(lambda: self.server.waiting_clients() > 0, CONNECT_SECONDS,
+                 "the game to connect to the frozen server")
+
+    def press_escape(self):
+        self.game.press("Escape", lambda: not self.game.alive(), FROZEN_EXIT_SECONDS,
+                        "the process to end at ESC")
+
+    def end_frozen(self, ask):
+        """ask() for the end on the title screen or in a game: the process ends with 0 and
+        no line, its server still frozen."""
+        asked = time.monotonic()
+        ask()
+        status = self.game.wait_exit(FROZEN_EXIT_SECONDS)
+        self.figures["exit_seconds"] = round(time.monotonic() - asked, 2)
+        self.assertEqual((status, self.game.stderr_lines()), (0, []), "exit status, stderr")
+        self.assertTrue(self.server.frozen(), "the server went on before the game ended")
 
 
 if __name__ == "__main__":

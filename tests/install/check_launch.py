@@ -3,12 +3,14 @@
 display of its own, and plays it as a person would: the title picture fills the window,
 RETURN starts a game, ESC brings the title back and ESC again quits with status 0.
 
-    check_launch.py LAUNCHER_DIR DATA_DIR [--compat-dir DIR]
+    check_launch.py LAUNCHER_DIR DATA_DIR [--compat-dir DIR] [--program PATH]
 
 LAUNCHER_DIR goes first on PATH and the game is started as plain "zorvan". DATA_DIR is the
 installed data folder, whose pictures the screenshots are compared with. With --compat-dir
 the game runs on the SDL 1.2 library in DIR (sdl12-compat, SDL 1.2 over SDL2), and the test
-checks that it is that library, not the classic one, that the game has loaded."""
+checks that it is that library, not the classic one, that the game has loaded. With
+--program the game's binary itself is started by that full path, without the launcher,
+and finds its data from its own place."""
 
 import argparse
 import os
@@ -87,7 +89,7 @@ def wait_caption(game, pattern, what):
     return game.wait_caption(pattern.fullmatch, CAPTION_SECONDS, what)
 
 
-def play(launcher_dir, data_dir, compat_dir=None):
+def play(launcher_dir, data_dir, compat_dir=None, program=None):
     env = {key: value for key, value in os.environ.items() if key != "LD_LIBRARY_PATH"}
     env["PATH"] = os.path.abspath(launcher_dir) + os.pathsep + env.get("PATH", "/usr/bin:/bin")
     env["SDL_AUDIODRIVER"] = "dummy"
@@ -98,7 +100,7 @@ def play(launcher_dir, data_dir, compat_dir=None):
     # The launcher is a script: the game and the shell are stopped as one process group.
     # No player's settings reach the game: it keeps its own in the folder it starts from.
     with Xvfb(SCREEN) as display, tempfile.TemporaryDirectory() as elsewhere, \
-            Program(display, ["zorvan"], cwd=elsewhere,
+            Program(display, [os.path.abspath(program) if program else "zorvan"], cwd=elsewhere,
                     env=display.environment(dict(env, XDG_CONFIG_HOME=elsewhere)),
                     group=True, caption_property="WM_NAME") as game:
         game.wait_window("^Zorvan", WINDOW_SECONDS, visible_only=True)
@@ -121,7 +123,8 @@ def play(launcher_dir, data_dir, compat_dir=None):
         status = game.wait_exit(0)
         if status != 0:
             raise AssertionError(f"ESC on the title ended the game with status {status}")
-    print("played from", "sdl12-compat" if compat_dir else "the classic SDL 1.2 runtime")
+    print("played from", "sdl12-compat" if compat_dir else "the classic SDL 1.2 runtime",
+          "started as %s" % (program or "zorvan"))
 
 
 def main():
@@ -129,8 +132,9 @@ def main():
     parser.add_argument("launcher_dir")
     parser.add_argument("data_dir")
     parser.add_argument("--compat-dir")
+    parser.add_argument("--program")
     args = parser.parse_args()
-    play(args.launcher_dir, args.data_dir, args.compat_dir)
+    play(args.launcher_dir, args.data_dir, args.compat_dir, args.program)
 
 
 if __name__ == "__main__":

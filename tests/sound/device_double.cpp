@@ -8,7 +8,12 @@ bool startAudioWatchThread(void (*)(), unsigned) {
     return false;
 }
 
-void stopAudioWatchThread() {}
+void stopAudioWatchThread(bool) {}
+
+bool callWithin(void (*call)(), unsigned) {
+    call();
+    return true;
+}
 
 void noteAudioDeviceOpened() {
     ++deviceDouble.opened;

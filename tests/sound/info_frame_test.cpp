@@ -1,4 +1,5 @@
 // Which Info frames the decoder may trust.
+#include "platform/regular_file.h"
 #include "sound/mp3_info_frame.h"
 #include "sound_files.h"
 
@@ -76,6 +77,9 @@ TEST(InfoFrame, FilesAreCheckedWhereTheirFramesStart) {
     };
     for (const Case& c : cases) {
         const std::string path = scratch.write("info.mp3", c.contents);
-        EXPECT_EQ(mp3FileInfoFramePlausible(path.c_str()), c.trusted) << c.what;
+        const int file = openRegularFile(path.c_str());
+        ASSERT_GE(file, 0) << c.what;
+        EXPECT_EQ(mp3FileInfoFramePlausible(file), c.trusted) << c.what;
+        closeFile(file);
     }
 }

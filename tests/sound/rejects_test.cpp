@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,8 +46,13 @@ TEST(SoundRejects, NonAudioFilesGiveNull) {
          scratch.write("cut2.mp3", tone.substr(0, InsideFirstAudioFrame))},
         {"well-formed, no samples", fixturePath("no_samples.mp3")},
         {"a folder", scratch.path("folder.mp3")},
+        // Never read: a pipe that no one writes to would hold its open for ever.
+        {"a pipe", scratch.path("pipe.mp3")},
+        {"a device", scratch.path("device.mp3")},
     };
     std::filesystem::create_directory(scratch.path("folder.mp3"));
+    ASSERT_EQ(mkfifo(scratch.path("pipe.mp3").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.path("device.mp3"));
     std::mt19937 random(1);
     for (std::size_t size : {1, 100, 1000, 4096, 10000}) {
         std::string name = "garbage" + std::to_string(size) + ".mp3";

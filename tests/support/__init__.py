@@ -11,7 +11,8 @@
                  window, its caption and held keys; stopped with the test
     runtimes     which SDL 1.2 library a running game has loaded (classic or sdl12-compat)
     sound_server SoundServer: a PulseAudio server of one's own with a null sink, stopped
-                 and started again on its socket; Capture: its sink's monitor, measured
+                 and started again on its socket, frozen and let go on; Capture: its
+                 sink's monitor, measured
 
 Imported as a package, `from support.waiting import wait_for`, with the tests folder on
 PYTHONPATH: CMake sets it for every Python test ctest runs, and the passes that run Python

@@ -1,10 +1,13 @@
 """A PulseAudio server of the test's own, playing into a null sink, for a program that must
 live through its sound server going away and coming back: started, stopped by its own pid
-and started again on the same socket, with what the sink plays captured from its monitor
-and measured. Everything it uses lives in a folder of its own (runtime folder, home,
-cookie, client settings), so that nothing of the machine's sound setup takes part."""
+and started again on the same socket, frozen (SIGSTOP) and let go on, with what the sink
+plays captured from its monitor and measured. Everything it uses lives in a folder of its
+own (runtime folder, home, cookie, client settings), so that nothing of the machine's
+sound setup takes part."""
 
 import os
+import signal
+import socket as socketlib
 import shutil
 import subprocess
 import tempfile
@@ -34,7 +37,8 @@ class SoundServer:
     """Context manager: a pulseaudio process with a null sink, for clients on a unix socket
     of a fixed path. start() returns once it answers there, its monitor captured from the
     first moment a client can play (self.capture); stop() ends it (SIGTERM, by its pid);
-    restart() starts it again on the same socket, with a new capture. environment() is
+    restart() starts it again on the same socket, with a new capture; freeze() and thaw()
+    stop it where it is and let it go on, as a server that hangs does. environment() is
     what a client needs to play to it. `socket`: a path for the clients' socket, else one
     in its own folder. The test's own calls (pactl, the capture) go through a second
     socket that no client knows, so that they can start before any client comes."""
@@ -46,6 +50,7 @@ class SoundServer:
         self.log_path = None
         self.token = None
         self.capture = None  # the Capture of the running server
+        self.listening_name = None  # the name its clients' socket was bound with
 
     def __enter__(self):
         try:
@@ -80,10 +85,12 @@ class SoundServer:
 
     # --- the server ---
 
-    def start(self):
+    def start(self, frozen=False):
         """Starts the server (on the socket of the last one, after a stop) and returns once
         it answers there. Fails the test with the end of its log when it does not, leaving
-        no server running."""
+        no server running. frozen=True: the server is frozen before its clients' socket
+        comes to its path, so that every client from then on connects to a server that
+        does not answer (see waiting_clients)."""
         if self.server is not None:
             raise AssertionError("the sound server runs already")
         if self.folder is None:
@@ -108,7 +115,15 @@ class SoundServer:
                      lambda: "the sound server to answer; its log ends: %s" % self.log_tail())
             self.capture = Capture(self)
             self.capture.start()
-            self._open_to_clients()
+            if frozen:
+                # A socket keeps working under another name: it is bound aside, and moved
+                # to the clients' path once the server can no longer answer on it.
+                self._refuse_a_server_on(self.socket)
+                self._open_to_clients(self._path("frozen"))
+                self.freeze()
+                os.rename(self._path("frozen"), self.socket)
+            else:
+                self._open_to_clients(self.socket)
         except BaseException:
             self.stop()
             raise
@@ -123,24 +138,71 @@ class SoundServer:
                                  % self.log_tail())
         return self.token in (self.pactl("list", "sinks") or "")
 
-    def _open_to_clients(self):
+    def _refuse_a_server_on(self, path):
+        """Fails as a server that cannot open path would when another one listens there (a
+        socket file that no one listens on, a server's that has gone, may be replaced)."""
+        probe = socketlib.socket(socketlib.AF_UNIX, socketlib.SOCK_STREAM)
+        try:
+            probe.connect(path)
+        except (FileNotFoundError, ConnectionRefusedError):
+            return
+        finally:
+            probe.close()
+        raise AssertionError("the sound server could not open %s: another server listens "
+                             "there" % path)
+
+    def _open_to_clients(self, path):
         done = self._run_pactl("load-module", "module-native-protocol-unix",
-                               "socket=%s" % self.socket, "auth-anonymous=1")
+                               "socket=%s" % path, "auth-anonymous=1")
         if done is None or done.returncode != 0:
             raise AssertionError("the sound server could not open %s: %s; its log ends: %s" %
-                                 (self.socket, done.stderr.strip() if done else "no answer",
+                                 (path, done.stderr.strip() if done else "no answer",
                                   self.log_tail()))
+        self.listening_name = path
 
     def stop(self):
-        """Ends the server by its pid (SIGTERM, then SIGKILL) and returns its exit status;
-        its clients lose it at once, and its capture ends."""
+        """Ends the server by its pid (SIGTERM, then SIGKILL, a frozen one let go on first)
+        and returns its exit status; its clients lose it at once, and its capture ends."""
         if self.capture is not None:
             self.capture.stop()
         if self.server is None:
             return None
+        self.thaw()
         status = processes.stop(self.server)
         self.server = None
         return status
+
+    def freeze(self):
+        """Stops the server where it is (SIGSTOP): its clients stay connected to a server
+        that no longer answers, and new ones wait in its socket's queue."""
+        self.server.send_signal(signal.SIGSTOP)
+        wait_for(self.frozen, READY_SECONDS, "the sound server to freeze")
+
+    def thaw(self):
+        """Lets a frozen server go on (SIGCONT)."""
+        if self.server is not None and self.server.poll() is None:
+            self.server.send_signal(signal.SIGCONT)
+
+    def frozen(self):
+        """Whether the server is there and stopped by a signal."""
+        if not self.running():
+            return False
+        with open("/proc/%d/stat" % self.server.pid) as stat:
+            # pid (name) state ...: the state follows the name's closing parenthesis.
+            return stat.read().rsplit(")", 1)[1].split()[0] == "T"
+
+    def waiting_clients(self):
+        """How many clients have connected to the clients' socket and wait for the server
+        to take them (the socket's queue), as they do while it is frozen."""
+        listening = subprocess.run(["ss", "--unix", "--listening", "--no-header"],
+                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                   timeout=CLIENT_SECONDS, check=True).stdout
+        # Netid State Recv-Q Send-Q Local-Address Port...: a listener's Recv-Q is its queue.
+        for line in listening.splitlines():
+            fields = line.split()
+            if len(fields) > 4 and fields[4] == self.listening_name:
+                return int(fields[2])
+        return 0
 
     def restart(self):
         self.stop()

@@ -207,16 +207,39 @@ class Sound(unittest.TestCase):
     def test_a_server_that_cannot_start_says_why_and_leaves_nothing(self):
         # A second server on the socket of a running one: as a restart would meet it.
         with SoundServer() as first:
-            second = SoundServer(socket=first.socket)
-            with self.assertRaises(AssertionError) as failure:
-                second.start()
-            self.assertIn("the sound server could not open %s" % first.socket,
-                          str(failure.exception))
-            self.assertEqual(running_with(second.token), [], "the failed server still runs")
-            folder = second.folder
-            second.close()
-            self.assertFalse(os.path.exists(folder))
-            self.assertIsNotNone(first.pactl("info"), "the first server was disturbed")
+            for frozen in (False, True):
+                with self.subTest(frozen=frozen):
+                    second = SoundServer(socket=first.socket)
+                    with self.assertRaises(AssertionError) as failure:
+                        second.start(frozen=frozen)
+                    self.assertIn("the sound server could not open %s" % first.socket,
+                                  str(failure.exception))
+                    self.assertEqual(running_with(second.token), [],
+                                     "the failed server still runs")
+                    folder = second.folder
+                    second.close()
+                    self.assertFalse(os.path.exists(folder))
+                    self.assertIsNotNone(first.pactl("info"), "the first server was disturbed")
+
+    def test_frozen_from_its_start_keeps_a_client_waiting_until_let_go_on(self):
+        with SoundServer() as server:
+            server.stop()
+            server.start(frozen=True)
+            self.assertTrue(server.frozen())
+            client = subprocess.Popen(["pactl", "info"], env=server.environment(),
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL,
+                                      preexec_fn=processes.dies_with_parent)
+            try:
+                wait_for(lambda: server.waiting_clients() == 1, PLAY_SECONDS,
+                         "the client in the socket's queue")
+                self.assertIsNone(client.poll(), "a frozen server answered")
+                server.thaw()
+                self.assertEqual(client.wait(PLAY_SECONDS), 0)
+            finally:
+                processes.stop(client, grace=0)
+            self.assertFalse(server.frozen())
+            self.assertEqual(server.waiting_clients(), 0)
 
 
 if __name__ == "__main__":

@@ -67,6 +67,11 @@ class Xvfb:
             processes.stop(self.server)
         self.server = None
 
+    def end(self, number):
+        """Sends the server a signal (SIGTERM, SIGKILL) as a display that goes away gets
+        one: its clients lose their connection. stop() still reaps it."""
+        self.server.send_signal(number)
+
     def environment(self, base=None):
         """The environment of a client of this server (os.environ, or base, with DISPLAY
         set): no borrowed XAUTHORITY, which belongs to another server."""

@@ -6,8 +6,11 @@
 #include "media/texture_keeper.h"
 
 #include <SDL.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -189,6 +192,24 @@ TEST_F(TextureTest, KeptTexturesComeBackInAContextThatLostThem) {
     kept.restore();
     EXPECT_EQ(readBack(rgb, &w, &h), rgbTexels);
     glDeleteTextures(2, lost);
+}
+
+// Under a picture's name, what is no file is never read: a pipe that no one writes to
+// would hold its open for ever, a device's bytes never end.
+TEST_F(TextureTest, WhatIsNoFileEndsWithTheCallersLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    char folder[] = "/tmp/zorvan-texture-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path root(folder);
+    ASSERT_EQ(mkfifo((root / "pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(root / "folder.png");
+    std::filesystem::create_symlink("/dev/zero", root / "device.png");
+    for (const char* name : {"pipe.png", "folder.png", "device.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(loadTexture((root / name).string(), GL_RGBA, "Erreur de test"),
+                    ::testing::ExitedWithCode(3), "^Erreur de test\n$");
+    }
+    std::filesystem::remove_all(root);
 }
 
 // SDL counts a surface's bytes (height times 4-byte rows) in an int: pictures past that

@@ -62,7 +62,12 @@ KEYS = {
     "ArrowDown": ("ArrowDown", "ArrowDown", 40),
     "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37),
     "ArrowRight": ("ArrowRight", "ArrowRight", 39),
+    "Tab": ("Tab", "Tab", 9),
+    "Space": (" ", "Space", 32),
 }
+# The characters a key types: its press then presses a focused button, as a keyboard's does.
+KEY_TEXT = {"Enter": "\r", "Space": " "}
+SHIFT = 8  # DevTools' modifier bit
 
 
 class Browser:
@@ -137,16 +142,17 @@ class Browser:
             raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def open(self, url):
-        """Navigates and returns once the new document has loaded (the old one is marked,
-        so that a reload of the same address is not mistaken for it)."""
+    def open(self, url, until="document.readyState === 'complete'"):
+        """Navigates and returns once the new document has loaded, or once the expression
+        until holds in it (the old one is marked, so that a reload of the same address is
+        not mistaken for it)."""
         self.evaluate("window.__zorvanLeaving = true")
         self.console = []
         self.call("Page.navigate", url=url)
 
         def loaded():
             try:
-                return self.evaluate("!window.__zorvanLeaving && document.readyState === 'complete'")
+                return self.evaluate("!window.__zorvanLeaving && (%s)" % until)
             except RuntimeError:
                 return False  # between two documents
         self.wait_for("the page at " + url, loaded, LAUNCH_SECONDS)
@@ -156,9 +162,11 @@ class Browser:
 
     def wait_for(self, what, condition, seconds):
         """Polls condition() until it is true; returns its value, fails after seconds
-        with the page's last console messages."""
+        with what (a text, or a function that says what was last seen) and the page's last
+        console messages."""
         return wait_for(condition, seconds,
-                        lambda: "%s; console: %s" % (what, self.console[-10:]),
+                        lambda: "%s; console: %s" % (what() if callable(what) else what,
+                                                     self.console[-10:]),
                         interval=POLL_SECONDS)
 
     def box(self, selector):
@@ -209,12 +217,18 @@ class Browser:
         """Closes the other tab, which shows the page again."""
         self.call("Target.closeTarget", targetId=tab)
 
-    def key(self, name, down, repeat=False):
+    def key(self, name, down, repeat=False, shift=False):
         """A key's press or release; repeat: one of the presses a held key repeats."""
         key, code, virtual = KEYS[name]
+        extra = {"text": KEY_TEXT[name]} if down and name in KEY_TEXT else {}
         self.call("Input.dispatchKeyEvent", type="keyDown" if down else "keyUp", key=key,
                   code=code, windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual,
-                  autoRepeat=repeat)
+                  autoRepeat=repeat, modifiers=SHIFT if shift else 0, **extra)
+
+    def tap_key(self, name, shift=False):
+        """A key pressed and let go at once, as one taps Tab."""
+        self.key(name, True, shift=shift)
+        self.key(name, False, shift=shift)
 
     def press(self, name, hold_seconds):
         """Holds a key as a player would: the game reads the keyboard when it next looks."""

@@ -15,6 +15,7 @@ from PIL import Image
 from browser import Browser
 from static_host import StaticHost
 from support.screenshots import mean_difference
+from support.waiting import wait_for
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
@@ -34,6 +35,11 @@ FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
 DEATH = (255, 435, 156, 32)
 GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns
 FACING_ROWS = {"right": 0, "left": 1}  # the sheet's rows
+
+
+# The page's scripts have run (page.js hands the game its module last), long before the
+# document has loaded.
+SCRIPTS_RAN = "typeof Module !== 'undefined'"
 
 
 def require_built_page(folder=PAGE):
@@ -90,6 +96,33 @@ def fighter_lies_dead(canvas):
     return difference(region(canvas, DEATH), dead) < SAME_PICTURE
 
 
+def overlap(a, b):
+    """Whether two boxes (left, top, right, bottom) share some of their area."""
+    return min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
+
+
+class Lost(Exception):
+    """The game ended before the test had seen what it waited for."""
+
+
+def wait_for_pose(browser, guard, facing, seconds):
+    """Waits until the fighter shows that pose; a ball crossing him may hide it for a
+    moment, so the best match among his cells decides. Lost when the game ends."""
+    seen = {}
+
+    def shows():
+        if not CAPTION.match(browser.title()):
+            raise Lost()
+        canvas = browser.canvas()
+        if fighter_lies_dead(canvas):
+            raise Lost()
+        pose, distances = shown_pose(canvas)
+        seen.update(distances)
+        return pose == (guard, facing)
+    wait_for(shows, seconds, lambda: "the %s guard facing %s; the closest cells: %s" % (
+        guard, facing, sorted(seen.items(), key=lambda item: item[1])[:3]))
+
+
 def shows_title_picture(canvas):
     return difference(canvas, medias_picture("Backgrounds/zorvan.png")) < SAME_PICTURE
 
@@ -106,7 +139,19 @@ def open_title(browser, url, wait_for_stretch_in=True):
 
 def game_medias_loaded(browser):
     return browser.evaluate(
-        "document.getElementById('progress').getAttribute('aria-valuenow') === '100'")
+        "document.getElementById('media-progress').getAttribute('aria-valuenow') === '100'")
+
+
+# The notice as the screen shows it (screen readers have words of their own for it).
+NOTICE = "((document.querySelector('#notice > [aria-hidden]') || {}).textContent || '')"
+
+
+def notice(browser):
+    return browser.evaluate(NOTICE)
+
+
+def end_panel_shown(browser):
+    return browser.evaluate("document.getElementById('ended').classList.contains('shown')")
 
 
 def copy_of_page(folder, medias=MEDIAS):

@@ -2,8 +2,9 @@
 # The browser build's pass of ./build.sh test (skipped with ZORVAN_WEB_TESTS=0): builds
 # the page (web/build.sh), runs the rules' tests built with emscripten under Node, checks
 # the web build's rand against GNU libc's, and plays the page in headless chromium
-# (tests/web/test_*.py: keys, screens, touch and gamepads, a hidden page, the audio
-# context suspended or closed, offline, the first load and its figures). ZORVAN_WEB_CASES="test_touch test_pause" runs some only.
+# (tests/web/test_*.py: keys, screens, touch and gamepads, the keyboard alone, a hidden
+# page, the audio context suspended or closed, installing and offline, the first load and
+# its figures). ZORVAN_WEB_CASES="test_touch test_pause" runs some only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 start=$SECONDS

@@ -2,7 +2,7 @@
 serves a folder as a static host does: text, scripts and WebAssembly compressed with
 brotli (or gzip) when the browser accepts it, everything else as it is; the folder can be
 swapped (a newly uploaded build) and the host cut off (a lost network: every connection
-is closed unanswered). It notes what it sent, in bytes on the wire."""
+is closed unanswered), or only some of its files. It notes what it sent, in bytes on the wire."""
 
 import email.utils
 import functools
@@ -64,6 +64,7 @@ class StaticHost:
     def __init__(self, folder):
         self.folder = os.path.abspath(folder)
         self.offline = False
+        self.dropped = set()  # paths whose every request is left unanswered, its connection closed
         self.sent = []  # a Sent for each answer
         self._lock = threading.Lock()
         host = self
@@ -74,7 +75,7 @@ class StaticHost:
             # Checked once the request has come: a connection kept open from before (the
             # service worker's own) may be waiting for it.
             def do_GET(self):
-                if host.offline:
+                if host.offline or self.path.split("?", 1)[0] in host.dropped:
                     self.close_connection = True
                     return
                 host._answer(self)

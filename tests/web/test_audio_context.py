@@ -13,7 +13,7 @@ import unittest
 
 import numpy
 
-from page_helpers import CAPTION, MEDIAS, STRETCH_IN_SECONDS, PageTestCase, open_title
+from page_helpers import CAPTION, MEDIAS, NOTICE, STRETCH_IN_SECONDS, PageTestCase, open_title
 
 GAME_START_SECONDS = 0.2  # into a game: its first ball is far from the fighter
 # How long the context stays away; the game must play on meanwhile. The first ball
@@ -281,7 +281,7 @@ class AudioContextTest(PageTestCase):
             self.assertEqual(self.states(), ["suspended"])
             self.assertGreater(b.evaluate("__sound.refused"), 0, "no resume was asked")
             self.assertTrue(b.evaluate(
-                "document.getElementById('notice').textContent.startsWith('Click')"),
+                NOTICE + ".startsWith('Click')"),
                 "no notice asking for a key")
             b.press("ArrowDown", GESTURE_SECONDS)
         b.wait_for("the context running again", lambda: self.states() == ["running"],

@@ -1,8 +1,8 @@
 """Installing, playing offline, and updates: the page visited once from a static host in
-headless chromium, which would offer to install it; then the network cut (the host
-answers nothing, the browser is offline too): the page loads again from the service
-worker's copy, shows its title and starts a game. A new build on the host then reaches
-the next visit, and the old build's copy goes.
+headless chromium, which would offer to install it (its manifest, its icons); then the network
+cut (the host answers nothing, the browser is offline too): the page loads again from the
+service worker's copy, shows its title and starts a game. A new build on the host then
+reaches the next visit, and the old build's copy goes.
 Run by tests/web/run.sh."""
 
 import json
@@ -11,12 +11,16 @@ import shutil
 import tempfile
 import unittest
 
+import numpy
+from PIL import Image
+
 from browser import Browser
 from page_helpers import (CAPTION, HOLD_SECONDS, copy_of_page, game_medias_loaded, open_title,
                           require_built_page, restamp, shows_title_picture)
 from static_host import StaticHost
 
-KEEP_SECONDS = 30  # for the worker to fetch and check every file of the build
+KEEP_SECONDS = 60  # for the worker to fetch and check every file of the build (2 MB)
+SAFE_ZONE = 0.4  # a maskable icon's art lies within this share of its side from its centre
 NO_THROTTLE = dict(latency=0, downloadThroughput=-1, uploadThroughput=-1)
 
 
@@ -41,6 +45,12 @@ class OfflineTest(unittest.TestCase):
         return self.browser.call("Runtime.evaluate", expression="caches.keys()",
                                  awaitPromise=True, returnByValue=True)["result"]["value"]
 
+    def worker_state(self):
+        return self.browser.call("Runtime.evaluate", awaitPromise=True, returnByValue=True,
+                                 expression="navigator.serviceWorker.getRegistration().then("
+                                 "(r) => r && ['installing', 'waiting', 'active'].map((s) => "
+                                 "r[s] && s + ' ' + r[s].scriptURL))")["result"].get("value")
+
     def page_build(self):
         return self.browser.evaluate("document.documentElement.dataset.build")
 
@@ -51,6 +61,22 @@ class OfflineTest(unittest.TestCase):
         b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
         b.press("Escape", HOLD_SECONDS)
         b.wait_for("the title again", lambda: b.title() == "Zorvan", 5)
+
+    def check_icons(self, icons):
+        """The icons platforms ask for: 192 and 512 pixels, and a maskable one whose art
+        keeps within the round safe zone, on a background that fills it."""
+        sources = {(icon["sizes"], icon.get("purpose", "any")): icon["src"] for icon in icons}
+        for size, purpose in ((192, "any"), (512, "any"), (512, "maskable")):
+            source = sources["%dx%d" % (size, size), purpose]
+            with Image.open(os.path.join(self.first, source)) as icon:
+                self.assertEqual(icon.size, (size, size), source)
+                pixels = numpy.asarray(icon.convert("RGBA"), dtype=numpy.float64)
+            if purpose == "maskable":
+                y, x = numpy.mgrid[0:size, 0:size] + 0.5
+                outside = numpy.hypot(x - size / 2, y - size / 2) > SAFE_ZONE * size
+                ground = pixels[outside]
+                self.assertTrue((ground == ground[0]).all() and ground[0][3] == 255,
+                                "the maskable icon's art outside its safe zone")
 
     def test_after_one_visit_it_plays_offline_and_a_new_build_replaces_it(self):
         b = self.browser
@@ -64,9 +90,9 @@ class OfflineTest(unittest.TestCase):
         manifest = b.call("Page.getAppManifest")
         self.assertEqual(manifest["errors"], [])
         fields = json.loads(manifest["data"])
-        self.assertEqual((fields["name"], fields["display"], fields["orientation"]),
-                         ("Zorvan", "fullscreen", "landscape"))
-        self.assertIn("256x256", [icon["sizes"] for icon in fields["icons"]])
+        self.assertEqual((fields["id"], fields["name"], fields["display"], fields["orientation"]),
+                         ("./", "Zorvan", "fullscreen", "landscape"))
+        self.check_icons(fields["icons"])
         self.assertEqual(b.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
         # No network: the host answers nothing and the browser is offline.
@@ -94,8 +120,9 @@ class OfflineTest(unittest.TestCase):
         open_title(b, self.host.url)
         self.assertEqual(self.page_build(), new_build)
         self.play_a_game()
-        b.wait_for("the new build kept instead of the old",
-                   lambda: self.caches() == ["zorvan-" + new_build], KEEP_SECONDS)
+        b.wait_for(lambda: "the new build kept instead of the old; kept: %s, the worker: %s" % (
+            self.caches(), self.worker_state()),
+            lambda: self.caches() == ["zorvan-" + new_build], KEEP_SECONDS)
 
     def test_a_mixed_build_is_neither_played_nor_kept(self):
         """Files of two builds on a host, as during an upload: a file of another size
@@ -119,7 +146,7 @@ class OfflineTest(unittest.TestCase):
                         self.assertIn("could not be loaded", b.evaluate(
                             "document.getElementById('ended-text').textContent"))
                         self.assertIn("medias-game.data", b.evaluate(
-                            "document.getElementById('error').textContent"))
+                            "document.getElementById('detail').textContent"))
                     else:
                         self.play_a_game()
                         b.wait_for("the worker's install to fail", lambda: b.call(

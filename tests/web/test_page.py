@@ -1,5 +1,8 @@
 """The browser build played as a player would: served on 127.0.0.1, opened in headless
-chromium, driven with real key and mouse events, checked on screenshots and on the page.
+chromium, driven with real key and mouse events, checked on screenshots and on the page:
+the title, a game and its score, a death and the title again (ESC during the death or the
+title's stretch-in does not end the game), a held key, the frame rate, a click that starts
+a game and its sound, ESC and Play again, and what the page says when a file cannot be had.
 Run by tests/web/run.sh; ZORVAN_WEB_DIR is the built page's folder."""
 
 import os
@@ -9,17 +12,53 @@ import time
 import unittest
 
 from browser import Browser, Server
-from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE,
+from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE, SCRIPTS_RAN,
                           START_SECONDS, STRETCH_IN_SECONDS, copy_of_page, difference,
-                          fighter_lies_dead, medias_picture, region, require_built_page,
-                          shown_pose)
+                          end_panel_shown, fighter_lies_dead, medias_picture, region,
+                          require_built_page, shown_pose)
+from static_host import StaticHost
 
 GAMES_TO_TRY = 6
 GUARD_SECONDS = 2
 
 # Records, before the page's own scripts run, whether each key press was kept from the
-# browser (no scrolling) and the loudest sample of every audio buffer the page plays.
+# browser (no scrolling), the loudest sample of every audio buffer the page plays, every
+# caption (one a frame in a game) and every change of the score the page shows. Asked to,
+# it presses and lets go of ESC the moment the game shows its title, before the stretch-in.
 PROBE = """
+window.__captions = [];
+window.__scoresShown = [];
+window.__escapeAtTitle = false;
+(() => {
+  const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
+  const escape = (type) => {
+    const event = new KeyboardEvent(type, {key: 'Escape', code: 'Escape', bubbles: true,
+                                           cancelable: true});
+    Object.defineProperty(event, 'keyCode', {get: () => 27});
+    Object.defineProperty(event, 'which', {get: () => 27});
+    document.dispatchEvent(event);
+  };
+  Object.defineProperty(Document.prototype, 'title', {
+    configurable: true,
+    get() { return title.get.call(this); },
+    set(caption) {
+      title.set.call(this, caption);
+      window.__captions.push(caption);
+      if (caption === 'Zorvan' && window.__escapeAtTitle) {
+        window.__escapeAtTitle = false;
+        escape('keydown');
+        escape('keyup');
+      }
+    },
+  });
+  document.addEventListener('DOMContentLoaded', () => {
+    const score = document.getElementById('score');
+    new MutationObserver(() => {
+      const shown = window.__scoresShown;
+      if (shown[shown.length - 1] !== score.textContent) shown.push(score.textContent);
+    }).observe(score, {subtree: true, childList: true, characterData: true});
+  });
+})();
 window.__keys = [];
 window.addEventListener('keydown', (e) => window.__keys.push([e.key, e.defaultPrevented]));
 window.__loudest = 0;
@@ -126,17 +165,57 @@ class PageTest(unittest.TestCase):
             self.fail("every game was lost before the guards could be seen")
 
         # He keeps the middle guard facing right: the first ball from behind kills him; he
-        # lies on the ground while the balls roll on, and then the title returns.
+        # lies on the ground while the balls roll on, and then the title returns. ESC
+        # pressed during the death, when the game reads nothing, is not carried into the
+        # title: the game waits there.
         b.wait_for("the death picture", lambda: fighter_lies_dead(b.canvas()), 120)
         self.assertTrue(CAPTION.match(b.title()), "the death is still part of the game")
+        b.press("Escape", 0.1)
+        self.assertTrue(CAPTION.match(b.title()), "ESC pressed after the death")
         b.wait_for("the title screen after the death", lambda: b.title() == "Zorvan", 10)
-        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        time.sleep(STRETCH_IN_SECONDS + 0.6)
+        self.assertFalse(end_panel_shown(b), "ESC during the death ended the game")
         self.assert_title_picture()
+
+        # The page showed each score the captions gave, once each, not at every frame.
+        captions = b.evaluate("window.__captions")
+        scores = [int(CAPTION.match(c).group(2)) for c in captions if CAPTION.match(c)]
+        self.assertGreater(len(scores), 100)
+        values = [v for at, v in enumerate(scores) if at == 0 or v != scores[at - 1]]
+        shown = [text.split(" \u00b7 ") for text in b.evaluate("window.__scoresShown")
+                 if text.startswith("Score")]
+        self.assertEqual([score for score, best in shown], ["Score %d" % v for v in values])
+        self.assertGreaterEqual(int(shown[-1][1].split()[1]), max(scores), "the best score")
 
         pressed = b.evaluate("window.__keys")
         self.assertTrue(pressed)
         self.assertEqual([k for k, prevented in pressed if not prevented], [],
                          "the game's keys must not scroll the page")
+
+    def test_the_best_score_kept_by_the_browser(self):
+        """A best score kept from before is shown and outlives a lower one; a missing or
+        damaged one means none, and the next game's score becomes the best."""
+        b = self.browser
+        best = "document.getElementById('score').textContent"
+        b.open(self.server.url, until=SCRIPTS_RAN)  # the storage of the page's host
+        for kept, shown in ((None, ""), ("abc", ""), ("-3", ""), ("7.5", ""), ("4e1", ""),
+                            ("1234567890", ""), ("41", "Best 41")):
+            with self.subTest(kept=kept):
+                keep = ("localStorage.removeItem('zorvan.best')" if kept is None else
+                        "localStorage.setItem('zorvan.best', '%s')" % kept)
+                b.evaluate(keep)
+                b.open(self.server.url, until=SCRIPTS_RAN)
+                self.assertEqual(b.evaluate(best), shown)
+        # A game scored 0 after the kept 41, then after a damaged value.
+        for kept, after in (("41", "41"), ("abc", "0")):
+            with self.subTest(game_after=kept):
+                b.evaluate("localStorage.setItem('zorvan.best', '%s')" % kept)
+                self.open_title()
+                self.start_game()
+                b.press("Escape", 0.1)
+                b.wait_for("the title", lambda: b.title() == "Zorvan", 5)
+                self.assertEqual(b.evaluate(best), "Score 0 \u00b7 Best " + after)
+                self.assertEqual(b.evaluate("localStorage.getItem('zorvan.best')"), after)
 
     def test_a_held_key_is_one_press(self):
         """The browser repeats a held key; the game, as with SDL 1.2 anywhere, sees one
@@ -201,71 +280,126 @@ class PageTest(unittest.TestCase):
         # Paced by the game's own 75-per-second clock, not by the display's refresh.
         self.assertLessEqual(max(rates), 76)
 
-    def test_sound_starts_with_a_click(self):
+    def test_a_click_on_the_title_starts_a_game_and_its_sound(self):
         b = self.browser
         self.open_title()
         b.click_canvas()
-        b.wait_for("running sound", lambda: b.evaluate(
-            "document.getElementById('notice').textContent.startsWith('RETURN')"), 5)
-        self.start_game()
+        b.wait_for("a game started by a click", lambda: CAPTION.match(b.title()), 5)
         time.sleep(1.5)
         self.assertGreater(b.evaluate("window.__buffers"), 10)
         # The title sound or the level music, mixed by the game, reaches the device.
         self.assertGreater(b.evaluate("window.__loudest"), 0.01)
+        # Screen readers have the score, in a polite live region.
+        document = b.call("DOM.getDocument")["root"]["nodeId"]
+        score = b.call("DOM.querySelector", nodeId=document, selector="#score")["nodeId"]
+        node = b.call("Accessibility.getPartialAXTree", nodeId=score,
+                      fetchRelatives=False)["nodes"][0]
+        self.assertIn(("live", "polite"), [(p["name"], p["value"].get("value"))
+                                           for p in node.get("properties", [])])
+        texts = [n.get("name", {}).get("value") for n in b.call("Accessibility.getFullAXTree")
+                 ["nodes"] if n["role"]["value"] == "StaticText"]
+        self.assertIn("Score 0", texts)
 
-    def test_escape_on_the_title_ends_and_play_again_restarts(self):
+    def test_escape_leaves_a_game_then_ends_and_play_again_restarts(self):
         b = self.browser
         self.open_title()
+        # ESC pressed and let go during the title's stretch-in, when the game reads no
+        # keys, does not end the game: it waits on its title, where RETURN still plays.
+        self.start_game()
+        b.evaluate("window.__escapeAtTitle = true")
+        b.press("Escape", 0.1)
+        b.wait_for("the title after ESC", lambda: b.title() == "Zorvan", 5)
+        self.assertFalse(b.evaluate("window.__escapeAtTitle"), "ESC not pressed at the title")
+        time.sleep(STRETCH_IN_SECONDS + 0.6)
+        self.assertFalse(end_panel_shown(b), "ESC during the stretch-in ended the game")
+        # ESC on the title ends it; Play again plays again.
         b.press("Escape", HOLD_SECONDS)
-        b.wait_for("the end message", lambda: b.evaluate(
-            "document.getElementById('ended').classList.contains('shown')"), 5)
+        b.wait_for("the end message", lambda: end_panel_shown(b), 5)
         self.assertEqual(b.evaluate("document.getElementById('ended-text').textContent"),
                          "The game has ended.")
         self.assertEqual(b.evaluate("document.getElementById('error').textContent"), "")
-        box = b.evaluate("(() => { const r = document.getElementById('again')"
-                         ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        x, y = b.centre("#again")
         for kind in ("mousePressed", "mouseReleased"):
-            b.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left",
-                   clickCount=1)
+            b.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
         time.sleep(0.5)
         self.open_title(b.evaluate("location.href"))
         self.assert_title_picture()
 
-    def test_missing_media_show_their_line(self):
+    def test_what_the_page_says_when_a_file_cannot_be_had(self):
+        """A file the game cannot read stops it with its own French line, and playing again
+        would not help; a file the host does not have is said to be missing from it; a
+        network failure is said to be one, and trying again is offered. Behind the panel,
+        neither the progress nor the controls are left."""
+        # what is lost, how, the panel's first words, its detail, its French line (and the
+        # game's status), the button offered
         cases = [
-            ("Backgrounds/zorvan.png", "Erreur dans le chargement de l'image du menu", 3, False),
-            ("Sounds/Intro.mp3", "Erreur dans le chargement du son du menu", 4, False),
-            ("Sprites/Zozidizi.png", "Erreur dans le chargement de l'image du joueur", 3, True),
+            ("Backgrounds/zorvan.png", "media", "The game stopped on an error (status 3).", "",
+             "Erreur dans le chargement de l'image du menu", None),
+            ("Sounds/Intro.mp3", "media", "The game stopped on an error (status 4).", "",
+             "Erreur dans le chargement du son du menu", None),
+            ("Sprites/Zozidizi.png", "media", "The game stopped on an error (status 3).", "",
+             "Erreur dans le chargement de l'image du joueur", None),
+            ("medias.data", "host", "a file is missing from the host",
+             "medias.data is not on the host (404", "", None),
+            ("medias-game.data", "network", "the network failed", "medias-game.data", "",
+             "Try again"),
         ]
         b = self.browser
-        for missing, line, status, in_game in cases:
-            with self.subTest(missing=missing):
-                folder = tempfile.mkdtemp(prefix="zorvan-page-")
-                try:
-                    page = os.path.join(folder, "page")
-                    medias = os.path.join(folder, "medias-source")
-                    shutil.copytree(MEDIAS, medias)
-                    os.remove(os.path.join(medias, missing))
-                    copy_of_page(page, medias)
-                    server = Server(page)
-                    try:
-                        b.open(server.url)
-                        if in_game:
-                            b.wait_for("the title", lambda: b.title() == "Zorvan", START_SECONDS)
-                            time.sleep(STRETCH_IN_SECONDS + 0.3)
-                            b.press("Enter", HOLD_SECONDS)
-                        b.wait_for("the failure", lambda: b.evaluate(
-                            "document.getElementById('ended').classList.contains('shown')"),
-                            START_SECONDS)
-                        self.assertEqual(b.evaluate(
-                            "document.getElementById('error').textContent"), line)
-                        self.assertIn("status %d" % status, b.evaluate(
-                            "document.getElementById('ended-text').textContent"))
-                        self.assertIn(("error", line), b.console)
-                    finally:
-                        server.close()
-                finally:
-                    shutil.rmtree(folder)
+        b.emulate(844, 390, 3, True)  # a phone, with its controls
+        try:
+            for lost, how, text, detail, line, again in cases:
+                with self.subTest(lost=lost, how=how):
+                    self.check_failure(lost, how, text, detail, line, again)
+        finally:
+            b.emulate(800, 700, 1, False)
+
+    def check_failure(self, lost, how, text, detail, line, again):
+        b = self.browser
+        folder = tempfile.mkdtemp(prefix="zorvan-page-")
+        try:
+            page = os.path.join(folder, "page")
+            if how == "media":
+                medias = os.path.join(folder, "medias-source")
+                shutil.copytree(MEDIAS, medias)
+                os.remove(os.path.join(medias, lost))
+                copy_of_page(page, medias)
+            else:
+                shutil.copytree(PAGE, page)
+                if how == "host":
+                    os.remove(os.path.join(page, lost))
+            host = StaticHost(page)
+            if how == "network":
+                host.dropped.add("/" + lost)
+            try:
+                b.open(host.url)
+                if lost == "Sprites/Zozidizi.png":
+                    b.wait_for("the title", lambda: b.title() == "Zorvan", START_SECONDS)
+                    time.sleep(STRETCH_IN_SECONDS + 0.3)
+                    b.touch("touchStart", {1: b.centre("#canvas")})
+                    b.touch("touchEnd", {})
+                b.wait_for("the failure", lambda: end_panel_shown(b), START_SECONDS)
+                shown = b.evaluate("""(() => {
+                  const text = (id) => document.getElementById(id).textContent;
+                  const again = document.getElementById('again');
+                  const visible = (e) => e.checkVisibility({visibilityProperty: true});
+                  return {text: text('ended-text'), detail: text('detail'), line: text('error'),
+                          lang: document.getElementById('error').lang,
+                          again: again.hidden ? null : again.textContent,
+                          left: [...document.querySelectorAll(
+                            '.touch-only, .progress, #loading, #notice')].filter(visible)
+                            .map((e) => e.id || e.className)};
+                })()""")
+                self.assertIn(text, shown["text"])
+                self.assertIn(detail, shown["detail"])
+                self.assertEqual((shown["line"], shown["lang"]), (line, "fr"))
+                self.assertEqual(shown["again"], again)
+                self.assertEqual(shown["left"], [], "left behind the panel")
+                if line:
+                    self.assertIn(("error", line), b.console)
+            finally:
+                host.close()
+        finally:
+            shutil.rmtree(folder)
 
 
 if __name__ == "__main__":

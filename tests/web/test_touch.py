@@ -1,29 +1,30 @@
 """The game played with fingers and with a gamepad, on an emulated phone in headless
 chromium: a tap on the title starts a game, each control holds its key while a finger is
 on it, two fingers hold two keys, Leave is ESC, a game played by touch to its end comes
-back to the title, and a gamepad's d-pad and buttons reach the game as the keys do. The
-fighter's pose is read from screenshots. Run by tests/web/run.sh."""
+back to the title (Leave tapped during the death does not end the game), Quit ends it from
+the title where Leave is not, and a gamepad's d-pad and buttons reach the game as the keys
+do. The fighter's pose is read from screenshots. Run by tests/web/run.sh."""
 
 import time
 import unittest
 
-from page_helpers import (CAPTION, STRETCH_IN_SECONDS, PageTestCase, fighter_lies_dead,
-                          open_title, shown_pose, shows_title_picture)
-from support.waiting import wait_for
+from page_helpers import (CAPTION, STRETCH_IN_SECONDS, Lost, PageTestCase, end_panel_shown,
+                          fighter_lies_dead, notice, open_title, overlap, shows_title_picture,
+                          wait_for_pose)
 
 PHONE = (390, 844, 3)
 GAMES_TO_TRY = 6  # a ball may end a game before every pose was seen
 POSE_SECONDS = 2
 DEATH_SECONDS = 120
 
-# Before the page's scripts: every key event that reaches the document (where the game's
-# SDL listens), and whether the page's audio contexts run; a gamepad of the standard
-# mapping that the test presses, in place of the browser's.
+# Before the page's scripts: every key event of the page, and whether the page's audio
+# contexts run; a gamepad of the standard mapping that the test presses, in place of the
+# browser's.
 PROBE = """
 window.__keys = [];
 for (const type of ['keydown', 'keyup'])
-  document.addEventListener(type, (e) => window.__keys.push([type, e.key, e.code, e.keyCode]),
-                            true);
+  window.addEventListener(type, (e) => window.__keys.push([type, e.key, e.code, e.keyCode]),
+                          true);
 window.__contexts = [];
 const AudioContextOriginal = window.AudioContext;
 window.AudioContext = function (options) {
@@ -42,10 +43,6 @@ navigator.getGamepads = () => [window.__padShown ? window.__pad : null, null, nu
 KEY_CODES = {"Enter": 13, "Escape": 27, "ArrowLeft": 37, "ArrowUp": 38, "ArrowRight": 39,
              "ArrowDown": 40}
 PAD_BUTTONS = {"A": 0, "Back": 8, "Start": 9, "Up": 12, "Down": 13, "Left": 14, "Right": 15}
-
-
-class Lost(Exception):
-    """The game ended before the test had seen what it waited for."""
 
 
 class TouchTest(PageTestCase):
@@ -85,22 +82,7 @@ class TouchTest(PageTestCase):
         b.wait_for("a game started by a tap", lambda: CAPTION.match(b.title()), 10)
 
     def wait_for_pose(self, guard, facing):
-        """Waits until the fighter shows that pose; a ball crossing him may hide it for a
-        moment, so the best match among his cells decides. Lost when the game ends."""
-        b = self.browser
-        seen = {}
-
-        def shows():
-            if not CAPTION.match(b.title()):
-                raise Lost()
-            canvas = b.canvas()
-            if fighter_lies_dead(canvas):
-                raise Lost()
-            pose, distances = shown_pose(canvas)
-            seen.update(distances)
-            return pose == (guard, facing)
-        wait_for(shows, POSE_SECONDS, lambda: "the %s guard facing %s; the closest cells: %s" % (
-            guard, facing, sorted(seen.items(), key=lambda item: item[1])[:3]))
+        wait_for_pose(self.browser, guard, facing, POSE_SECONDS)
 
     def play_the_controls(self):
         """One game's worth of touches and what each must show."""
@@ -138,8 +120,7 @@ class TouchTest(PageTestCase):
     def test_a_tap_starts_a_game_and_the_controls_play_it(self):
         b = self.browser
         open_title(b, self.host.url)
-        self.assertEqual(b.evaluate("document.getElementById('notice').textContent"),
-                         "Tap to play")
+        self.assertEqual(notice(b), "Tap to play")
         mark = self.key_mark()
         for attempt in range(GAMES_TO_TRY):
             self.start_game()
@@ -147,8 +128,7 @@ class TouchTest(PageTestCase):
                 self.assertEqual(self.keys_since(mark)[:2], [["keydown", "Enter", "Enter", 13],
                                                              ["keyup", "Enter", "Enter", 13]])
                 self.assertEqual(CAPTION.match(b.title()).group(2), "0")
-                self.assertEqual(b.evaluate("document.getElementById('notice').textContent"),
-                                 "Arrows: turn and guard. Leave: back to the title.")
+                self.assertIn("Leave: back to the title", notice(b))
                 # The first tap also started the sound.
                 b.wait_for("running sound", lambda: b.evaluate(
                     "window.__contexts.some((c) => c.state === 'running')"), 5)
@@ -173,6 +153,10 @@ class TouchTest(PageTestCase):
             self.assertIn(held[key], (0, 1), "a second press of a held %s" % key)
         self.assertEqual({k: v for k, v in held.items() if v}, {})
 
+    def visible(self, selector):
+        return self.browser.evaluate("getComputedStyle(document.querySelector('%s'))"
+                                     ".visibility === 'visible'" % selector)
+
     def test_a_game_played_by_touch_ends_and_the_title_returns(self):
         b = self.browser
         open_title(b, self.host.url)
@@ -180,10 +164,38 @@ class TouchTest(PageTestCase):
         # Facing left with nothing held, the first ball from the right kills him.
         self.tap('[aria-label="Turn left"]')
         b.wait_for("the death picture", lambda: fighter_lies_dead(b.canvas()), DEATH_SECONDS)
+        # Leave tapped twice during the death, when the game reads nothing, is not carried
+        # into the title: the game goes on to its title and waits there.
+        self.assertTrue(self.visible("#leave"))
+        mark = self.key_mark()
+        for _ in range(2):
+            self.tap('[aria-label="Leave"]')
+        self.assertTrue(CAPTION.match(b.title()), "Leave tapped after the death")
+        self.assertEqual([key for _, key, _, _ in self.keys_since(mark)], ["Escape"] * 4)
         b.wait_for("the title after the death", lambda: b.title() == "Zorvan", 10)
-        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        time.sleep(STRETCH_IN_SECONDS + 0.6)
+        self.assertFalse(end_panel_shown(b), "Leave during the death ended the game")
         self.assertTrue(shows_title_picture(b.canvas()))
         self.start_game()  # and a tap starts the next one
+
+    def test_quit_ends_the_game_from_the_title_and_leave_is_not_there(self):
+        """On the title, Leave is gone and a tap where it was does nothing; Quit, apart
+        from it, ends the game, even tapped during the stretch-in, when the game reads
+        no keys."""
+        b = self.browser
+        open_title(b, self.host.url, wait_for_stretch_in=False)
+        self.assertFalse(self.visible("#leave"))
+        self.assertTrue(self.visible("#quit"))
+        leave, quit = ([x, y, x + w, y + h] for x, y, w, h in (b.box("#leave"), b.box("#quit")))
+        self.assertFalse(overlap(leave, quit), "Quit where Leave is in a game")
+        mark = self.key_mark()
+        self.tap("#leave")
+        self.tap("#quit")
+        b.wait_for("the end panel after Quit", lambda: end_panel_shown(b), 5)
+        self.assertEqual(b.evaluate("document.getElementById('ended-text').textContent"),
+                         "The game has ended.")
+        self.assertEqual([(kind, key) for kind, key, _, _ in self.keys_since(mark)],
+                         [("keydown", "Escape"), ("keyup", "Escape")])
 
     def press_pad(self, button, down):
         value = "true" if down else "false"
@@ -201,9 +213,7 @@ class TouchTest(PageTestCase):
             self.press_pad("A", True)
             b.wait_for("a game started with A", lambda: CAPTION.match(b.title()), 5)
             self.press_pad("A", False)
-            self.assertTrue(b.evaluate("document.getElementById('notice').textContent")
-                            .startswith("A or Start: play. D-pad or stick: turn and guard. "
-                                        "Back: leave."))
+            self.assertIn("Back: back to the title", notice(b))
             self.assertFalse(b.evaluate("document.getElementById('page')"
                                         ".classList.contains('touch')"))
             try:

@@ -8,12 +8,8 @@ case_play() {
     start_wine
     SDL_AUDIODRIVER=dummy start_game
     wait_caption '^Zorvan$' 30 "window"
-    # The stretch-in lasts a moment; the title picture then fills the window.
     local distance
-    wait_until 15 eval 'screenshot "$case_dir/title.png" &&
-        distance=$(picture_distance "$case_dir/title.png" "$game_dir/Medias/Backgrounds/zorvan.png") &&
-        awk -v d="$distance" "BEGIN { exit !(d < 0.08) }"' ||
-        fail "the window does not show the title picture (RMSE ${distance:-none})"
+    wait_title_picture
     echo "title picture: RMSE $distance"
 
     # A game begins with a score of 0; the frame rate is read once it has settled.
@@ -36,30 +32,34 @@ case_play() {
     wait_caption '^Zorvan$' 60 "a game nobody plays"
     echo "the fighter fell; title again"
 
-    xdotool keydown --window "$(window)" Escape 2>/dev/null
-    local status
-    status=$(game_status 20)
-    xdotool keyup Escape 2>/dev/null || true
-    [ "$status" = 0 ] || fail "ESC on the title: status $status"
-    for file in stdout.txt stderr.txt; do
-        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file: $(head -c 300 "$game_dir/$file")"
-    done
+    quit_on_title
 }
 
-# expect_failure STATUS LINE: the game ends with STATUS, LINE alone in stderr.txt beside
-# zorvan.exe, nothing of it on the console, no stdout.txt.
+# expect_failure STATUS LINE ABOUT: the game shows a message box with LINE and ABOUT below
+# it, and LINE is alone in stderr.txt beside zorvan.exe by then; closed, the game ends with
+# STATUS, nothing of the line on the console, no stdout.txt.
 expect_failure() {
-    local expected_status=$1 line=$2 status
-    status=$(game_status 60)
-    [ "$status" = "$expected_status" ] || fail "status $status, expected $expected_status"
+    local expected_status=$1 line=$2 about=$3 notice status
+    wait_until 60 eval 'notice=$(failure_notice); [ -n "$notice" ] || [ -s "$case_dir/status" ]' ||
+        fail "neither a message box nor the end of the game within 60 s"
+    [ -n "$notice" ] || fail "the game ended with status $(cat "$case_dir/status") and no message box"
+    [ "$notice" = "$line\n\n$about" ] ||
+        fail "the message box says \"$notice\", expected \"$line\n\n$about\""
     [ -f "$game_dir/stderr.txt" ] || fail "no stderr.txt beside zorvan.exe"
     # The Windows C library writes text files with CRLF.
     [ "$(cat "$game_dir/stderr.txt")" = "$line"$'\r' ] ||
         fail "stderr.txt holds \"$(cat -A "$game_dir/stderr.txt")\", expected \"$line\" once"
+    [ "$(wine "$probe" close '#32770')" = 1 ] || fail "the message box went before it was closed"
+    status=$(game_status 60)
+    [ "$status" = "$expected_status" ] || fail "status $status, expected $expected_status"
     ! grep -qF "$line" "$case_dir/console" || fail "the error line reached the console"
     [ ! -e "$game_dir/stdout.txt" ] || fail "an empty stdout.txt was left behind"
+    echo "message box: $notice"
     echo "status $status, stderr.txt: $line"
 }
+
+# "Fichier : " and the full Windows path of a file of the game's folder.
+about_file() { echo "Fichier : $(windows_path "$game_dir/$1")"; }
 
 case_missing_picture() {
     unpack
@@ -67,7 +67,8 @@ case_missing_picture() {
     start_display
     start_wine
     SDL_AUDIODRIVER=dummy start_game
-    expect_failure 3 "Erreur dans le chargement de l'image du menu"
+    expect_failure 3 "Erreur dans le chargement de l'image du menu" \
+        "$(about_file Medias/Backgrounds/zorvan.png)"
 }
 
 case_garbage_sound() {
@@ -77,7 +78,7 @@ case_garbage_sound() {
     start_display
     start_wine
     SDL_AUDIODRIVER=dummy start_game
-    expect_failure 4 "Erreur dans le chargement du son du menu"
+    expect_failure 4 "Erreur dans le chargement du son du menu" "$(about_file Medias/Sounds/Intro.mp3)"
 }
 
 case_no_audio_driver() {
@@ -85,7 +86,32 @@ case_no_audio_driver() {
     start_display
     start_wine
     SDL_AUDIODRIVER=nonesuch start_game
-    expect_failure 2 "Probleme pour initialiser FMOD"
+    expect_failure 2 "Probleme pour initialiser FMOD" \
+        "Bibliotheque : SDL, son (No available audio device)"
+}
+
+# The game in a folder whose name the ANSI code page cannot spell (Cyrillic and Japanese),
+# started by its full path from another folder, as from a command prompt: it plays from
+# the Medias beside it and leaves no file; with a picture gone, the message box names it
+# and stderr.txt is written beside the program.
+case_from_anywhere() {
+    local folder="$case_dir/Игры ゲーム"
+    mkdir -p "$folder" "$case_dir/elsewhere"
+    unzip -q "$zip" -d "$folder"
+    game_dir=$(dirname "$(find "$folder" -name zorvan.exe)")
+    start_display
+    start_wine
+    SDL_AUDIODRIVER=dummy start_game "$case_dir/elsewhere"
+    wait_caption '^Zorvan$' 30 "window"
+    wait_title_picture
+    echo "started by its full path from another folder: the title picture (RMSE $distance)"
+    quit_on_title
+    ! ls "$case_dir/elsewhere" | grep -q . || fail "files in the working folder: $(ls "$case_dir/elsewhere")"
+
+    rm "$game_dir/Medias/Backgrounds/zorvan.png"
+    SDL_AUDIODRIVER=dummy start_game "$case_dir/elsewhere"
+    expect_failure 3 "Erreur dans le chargement de l'image du menu" \
+        "$(about_file Medias/Backgrounds/zorvan.png)"
 }
 
 # SDL's disk audio driver writes what the mixer plays: the title sound must be in it.

@@ -10,9 +10,22 @@ One case a run, named on the command line (tests/windows/installer_cases.sh runs
                    in the install folder and status 3; the uninstaller takes stderr.txt
                    and both shortcuts, and leaves the user's own files
   upgrade          an older version with other files, then this one over it, again, and
-                   into another folder: nothing of the earlier installs survives"""
+                   into another folder: nothing of the earlier installs survives
+  running          over an earlier version whose game runs: setup.exe /S fails and changes
+                   nothing; the installer's pages, driven by keys, name the installed
+                   version, show the folder without a final backslash and the game's own
+                   picture, and ask to close the game: Cancel leaves the earlier install
+                   whole (its shortcut plays it), Retry goes on once it is closed; a file
+                   that another program holds stops /S the same way
+  uninstall_running  installed in French through its pages, then uninstalled while the
+                   game runs: silently (the waiting form of README.txt fails, nothing
+                   changed), then through the uninstaller's pages as Settings starts them,
+                   which ask to close the game and then remove everything
+Every uninstall that a case ends with is the waiting silent form of README.txt, checked the
+moment it returns."""
 
 import argparse
+import glob
 import hashlib
 import os
 import re
@@ -30,6 +43,7 @@ from support.xdisplay import Xvfb
 import pe_resources
 import shell_link
 import wine_prefix
+from desktop import Desktop
 from wine_prefix import Prefix
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvan"
@@ -40,6 +54,10 @@ MISSING_PICTURE_LINE = "Erreur dans le chargement de l'image du menu"
 TITLE_DISTANCE = 0.08  # RMSE from 0 to 1 between the window and the title picture
 WINDOW_SECONDS = 60  # Wine starting a program while the other cases run
 GAME_SECONDS = 30
+PAGE_SECONDS = 30  # an installer's page or box appearing after a key
+# What Settings and the silent installs run. setup.exe and the uninstaller end with 2 when
+# they stopped before changing anything (the game running, a file held).
+NOTHING_CHANGED_STATUS = 2
 
 
 class Case:
@@ -54,6 +72,7 @@ class Case:
         self.copyright = next(line for line in read_text(
             os.path.join(self.source, "LICENSE")).splitlines() if line.startswith("Copyright"))
         self.publisher = re.sub(r"^Copyright \([cC]\) [0-9, -]+ ", "", self.copyright)
+        self.probe = args.probe
         self.unpacked = os.path.join(self.dir, "unzipped")
         with zipfile.ZipFile(self.zip) as archive:
             archive.extractall(self.unpacked)
@@ -256,16 +275,33 @@ def check_registry(prefix, folder, version, installed_from):
           "EstimatedSize %s %s for %.0f KB of files" % (kind, size, kilobytes))
 
 
-def uninstall(prefix):
-    """The quiet uninstall command the key names, as a script or Settings runs it."""
+def installed_uninstaller(prefix):
+    """The uninstaller of the quiet uninstall command that the key names."""
     values = prefix.registry_values(UNINSTALL_KEY)
     check(values is not None, "no key to uninstall with")
     match = re.fullmatch(r'"([^"]+)" /S', values["QuietUninstallString"][1])
     check(match, "QuietUninstallString %r" % values["QuietUninstallString"][1])
-    status, output = prefix.run(match.group(1), "/S")
+    return match.group(1)
+
+
+def uninstall_waiting(prefix):
+    """The silent uninstall as README.txt gives it to a script that waits for it: the
+    uninstaller copied out of the folder, started with /S and _?=FOLDER, waited for
+    (start /wait), then its copy deleted. (status, output) once it has all returned."""
+    uninstaller = installed_uninstaller(prefix)
+    folder = uninstaller.rpartition("\\")[0]
+    copy = "%TEMP%\\zorvan-uninstall.exe"
+    return prefix.run_batch(['copy /y "%s" "%s"' % (uninstaller, copy),
+                             'start "" /wait "%s" /S _?=%s' % (copy, folder),
+                             "set status=%ERRORLEVEL%", 'del "%s"' % copy, "exit /b %status%"],
+                            os.path.join(CASE.dir, "uninstall.bat"))
+
+
+def uninstall(prefix):
+    """The waiting silent uninstall, which must be done when it returns: the caller checks
+    what is left at once."""
+    status, output = uninstall_waiting(prefix)
     check(status == 0, "uninstall: status %d %s" % (status, output[-500:]))
-    # The uninstaller runs from a copy in the temporary folder: wait for that one too.
-    prefix.wait_idle()
 
 
 def check_nothing_left(prefix, before, keep=()):
@@ -364,6 +400,17 @@ def play_through_shortcut(prefix, display, link_path, folder):
     print("ESC on the title: the game ended, no stdout.txt or stderr.txt")
 
 
+def close_failure_notice(desktop, line, about):
+    """The message box of a game that failed: its line and what it is about, read back from
+    the window list; then closed."""
+    box = desktop.wait(WINDOW_SECONDS, "the game's message box", kind="#32770", title="Zorvan")
+    expected = line + "\\n\\n" + about
+    check(box.says("^%s$" % re.escape(expected)),
+          "the message box says %s, not %r" % (box.texts(), expected))
+    check(desktop.close("#32770") == 1, "the message box went before it was closed")
+    print("message box: %s" % expected.replace("\\n", " / "))
+
+
 def run_as_shortcut_says(prefix, link, **extra_env):
     """zorvan.exe started as the shortcut describes it (its program, working folder and
     arguments) through `start /wait`, which ends with the program's status."""
@@ -428,6 +475,9 @@ def case_missing_picture():
 
             os.remove(os.path.join(prefix.unix_path(folder), *TITLE_PICTURE.split("/")))
             game = run_as_shortcut_says(prefix, start_menu)
+            desktop = Desktop(prefix, display, CASE.probe)
+            picture = folder + "\\" + TITLE_PICTURE.replace("/", "\\")
+            close_failure_notice(desktop, MISSING_PICTURE_LINE, "Fichier : " + picture)
             status = game.wait(GAME_SECONDS)
             stderr_path = os.path.join(prefix.unix_path(folder), "stderr.txt")
             check(os.path.isfile(stderr_path),
@@ -445,6 +495,7 @@ def case_missing_picture():
             # The desktop shortcut starts it in the install folder as well.
             os.remove(stderr_path)
             prefix.start("start", desktop_path, SDL_AUDIODRIVER="dummy")
+            close_failure_notice(desktop, MISSING_PICTURE_LINE, "Fichier : " + picture)
             prefix.wait_idle(WINDOW_SECONDS)
             check(os.path.isfile(stderr_path),
                   "the desktop shortcut's game wrote no stderr.txt there")
@@ -456,6 +507,12 @@ def case_missing_picture():
             check_nothing_left(prefix, before)
         finally:
             prefix.stop()
+
+
+def running_mutex():
+    """The mutex the game holds while it runs, as the Windows build names it."""
+    text = read_text(os.path.join(CASE.source, "packaging", "windows", "resources.cmake"))
+    return re.search(r'set\(ZORVAN_RUNNING_MUTEX "([^"]+)"\)', text).group(1)
 
 
 def older_installer(version):
@@ -475,8 +532,8 @@ def older_installer(version):
     with open(settings, "w") as file:
         file.write('!define ZORVAN_VERSION "%s"\n!define ZORVAN_VERSION_QUAD "%s"\n'
                    '!define ZORVAN_PUBLISHER "%s"\n!define ZORVAN_COPYRIGHT "%s"\n'
-                   '!define ZORVAN_ICON "%s"\n' %
-                   (version, quad, CASE.publisher, CASE.copyright, icon))
+                   '!define ZORVAN_ICON "%s"\n!define ZORVAN_RUNNING_MUTEX "%s"\n' %
+                   (version, quad, CASE.publisher, CASE.copyright, icon, running_mutex()))
     setup = os.path.join(CASE.dir, "older", "zorvan-%s-setup.exe" % version)
     subprocess.run(["bash", os.path.join(CASE.source, "packaging", "windows", "installer.sh"),
                     settings, folder, setup], check=True, stdout=subprocess.DEVNULL)
@@ -536,8 +593,210 @@ def parents(path):
     return ["/".join(parts[:i]) for i in range(1, len(parts))]
 
 
+# ---- while the game runs ----
+
+def install_state(prefix):
+    """All that an install is made of: every file and folder under C:\\ and the user's
+    folders, files with their bytes (but the temporary folder, where NSIS unpacks its
+    plugins as it starts), and the Uninstall key."""
+    drive = os.path.join(prefix.path, "drive_c")
+    files = {}
+    for path in prefix.files():
+        if re.match(r"users/[^/]+/Temp(/|$)", path):
+            continue
+        full = os.path.join(drive, path)
+        if os.path.isfile(full) and not os.path.islink(full):
+            with open(full, "rb") as file:
+                files[path] = hashlib.sha256(file.read()).hexdigest()
+        else:
+            files[path] = "folder"
+    return files, prefix.registry_values(UNINSTALL_KEY)
+
+
+def check_unchanged(prefix, earlier, what):
+    files, key = install_state(prefix)
+    changed = sorted(path for path in set(files) | set(earlier[0])
+                     if files.get(path) != earlier[0].get(path))
+    check(not changed, "%s changed %s" % (what, changed))
+    check(key == earlier[1], "%s changed the key: %s, before %s" % (what, key, earlier[1]))
+
+
+def start_game(prefix, display, link_path):
+    """The game started through its Start menu shortcut, on its title screen."""
+    prefix.start("start", link_path, SDL_AUDIODRIVER="dummy")
+    wait_title(display)
+
+
+def close_game(desktop, display):
+    """The game's window closed as its close button does, and the game ended (it no longer
+    holds its mutex)."""
+    check(desktop.close("SDL_app") == 1, "no game window to close: %s" % desktop.describe())
+    wait_for(lambda: not desktop.held(running_mutex()), GAME_SECONDS, "the game to end")
+    check(game_window(display) is None, "the game ended, its window is still there")
+
+
+def next_page(desktop, page, key="Return", **match):
+    """key pressed on the wizard's page, then the page (or box) that matches (see
+    Desktop.find)."""
+    desktop.press(page.title, key)
+    return desktop.wait(PAGE_SECONDS, "a window with %s after %s" % (match, key), **match)
+
+
+def check_art(prefix):
+    """The welcome page's picture that NSIS unpacked is the one made from this Medias."""
+    art = os.path.join(CASE.dir, "art.bmp")
+    subprocess.run(["/usr/bin/python3", os.path.join(CASE.source, "packaging", "windows",
+                                                     "installer_art.py"),
+                    os.path.join(CASE.game_folder, "Medias"), art], check=True)
+    with open(art, "rb") as file:
+        made = file.read()
+    unpacked = glob.glob(os.path.join(prefix.path, "drive_c", "users", "*", "Temp", "*",
+                                      "modern-wizard.bmp"))
+    check(unpacked, "the installer unpacked no modern-wizard.bmp")
+    for path in unpacked:
+        with open(path, "rb") as file:
+            check(file.read() == made, "%s is not the picture made from Medias" % path)
+    print("the welcome page's picture: made from Medias (%d bytes)" % len(made))
+
+
+def walk_to_install(desktop, setup_args=(), **extra_env):
+    """The installer started by the player and led by keys to its Install button, which is
+    pressed: (its process, the welcome page, the folder page)."""
+    # The game that its finish page may start plays to no sound device.
+    setup = desktop.prefix.start(CASE.setup, *setup_args, SDL_AUDIODRIVER="dummy", **extra_env)
+    welcome = desktop.wait(WINDOW_SECONDS, "the installer's welcome page",
+                           saying="Zorvan %s" % re.escape(CASE.version))
+    folder_page = next_page(desktop, welcome, having="Edit")
+    components = next_page(desktop, folder_page, having="SysTreeView32")
+    desktop.press(components.title, "Return")
+    return setup, welcome, folder_page
+
+
+def case_running():
+    old_version = "0.9.0"
+    old_setup, old_folder = older_installer(old_version)
+    with Xvfb() as display:
+        prefix = new_prefix("prefix", display.name)
+        desktop = Desktop(prefix, display, CASE.probe)
+        try:
+            install(prefix, old_setup)
+            folder = default_folder(prefix)
+            link_path = prefix.folders["Programs"] + "\\Zorvan.lnk"
+            start_game(prefix, display, link_path)
+            earlier = install_state(prefix)
+
+            status, output = prefix.run(CASE.setup, "/S")
+            check(status == NOTHING_CHANGED_STATUS,
+                  "setup.exe /S while the game runs: status %d %s" % (status, output[-300:]))
+            check_unchanged(prefix, earlier, "setup.exe /S while the game runs")
+            print("setup.exe /S while %s runs: status %d, nothing changed" % (old_version, status))
+
+            setup, welcome, folder_page = walk_to_install(desktop)
+            note = "Zorvan %s is installed in %s: Setup replaces it with Zorvan %s." % (
+                old_version, folder, CASE.version)
+            check(welcome.says(re.escape(note)), "the welcome page says %s" % welcome.texts())
+            check_art(prefix)
+            field = folder_page.control("Edit", "")
+            check(field is not None and field.text == folder,
+                  "the folder field holds %r, not %r" % (field and field.text, folder))
+            print("welcome page: %r; folder field: %s" % (note, field.text))
+            box = desktop.wait(PAGE_SECONDS, "the box asking to close the game",
+                               saying="^Zorvan is running")
+            aborted = next_page(desktop, box, key="Escape", saying="^Nothing was changed")
+            desktop.press(aborted.title, "Return")
+            status = setup.wait(GAME_SECONDS)
+            check(status == NOTHING_CHANGED_STATUS, "cancelled: status %d" % status)
+            check_unchanged(prefix, earlier, "an install cancelled while the game runs")
+            close_game(desktop, display)
+            start_game(prefix, display, link_path)
+            print("Cancel: status %d, nothing changed, the shortcut plays %s" %
+                  (status, old_version))
+
+            setup, _, _ = walk_to_install(desktop)
+            box = desktop.wait(PAGE_SECONDS, "the box asking to close the game",
+                               saying="^Zorvan is running")
+            # Retry while it still runs: asked again, in a box of its own.
+            desktop.press(box.title, "Return")
+            again = desktop.wait(PAGE_SECONDS, "the box to come back after Retry",
+                                 saying="^Zorvan is running", other_than=box)
+            close_game(desktop, display)
+            finish = next_page(desktop, again, saying="^Play Zorvan now$")
+            check(finish.control("Button", "^Play Zorvan now$").state == "checked",
+                  "Play Zorvan now is not ticked: %s" % (finish.controls,))
+            desktop.press(finish.title, "Return")
+            wait_title(display)
+            status = setup.wait(GAME_SECONDS)
+            check(status == 0, "the install after Retry: status %d" % status)
+            close_game(desktop, display)
+            check_files(prefix, folder, CASE.zip_files)
+            check_registry(prefix, folder, CASE.version, CASE.game_folder)
+            print("Retry once the game was closed: %s installed, Play Zorvan now plays it" %
+                  CASE.version)
+
+            # A program that holds SDL.dll as a game of before the mutex would: /S stops.
+            earlier = install_state(prefix)
+            holder = desktop.hold(folder + "\\SDL.dll")
+            try:
+                status, output = prefix.run(CASE.setup, "/S")
+            finally:
+                holder.kill()
+                holder.wait()
+            check(status == NOTHING_CHANGED_STATUS,
+                  "setup.exe /S while SDL.dll is held: status %d %s" % (status, output[-300:]))
+            check_unchanged(prefix, earlier, "setup.exe /S while SDL.dll is held")
+            print("setup.exe /S while a program holds SDL.dll: status %d, nothing changed" % status)
+        finally:
+            prefix.stop()
+
+
+def case_uninstall_running():
+    french = {"LANG": "fr_FR.UTF-8", "LC_ALL": "fr_FR.UTF-8"}
+    with Xvfb() as display:
+        prefix = new_prefix("prefix", display.name)
+        desktop = Desktop(prefix, display, CASE.probe)
+        try:
+            before = prefix.files()
+            setup, welcome, _ = walk_to_install(desktop, **french)
+            check(welcome.says("^Vous allez installer Zorvan %s, un petit jeu d'arcade" %
+                               re.escape(CASE.version)) and not welcome.says("est installé"),
+                  "the French welcome page of a first install says %s" % welcome.texts())
+            finish = desktop.wait(PAGE_SECONDS, "the French finish page",
+                                  saying="^Jouer à Zorvan maintenant$")
+            desktop.press(finish.title, "Return")
+            wait_title(display)
+            check(setup.wait(GAME_SECONDS) == 0, "the French install failed")
+            folder = default_folder(prefix)
+            # The game it started writes its output files while it runs.
+            check_files(prefix, folder, CASE.zip_files, extra=("stderr.txt", "stdout.txt"))
+            print("installed through the French pages; Jouer à Zorvan maintenant plays it")
+
+            # The game still runs (started by the finish page).
+            earlier = install_state(prefix)
+            status, output = uninstall_waiting(prefix)
+            check(status == NOTHING_CHANGED_STATUS,
+                  "the waiting uninstall while the game runs: status %d %s" % (status, output[-300:]))
+            check_unchanged(prefix, earlier, "the waiting uninstall while the game runs")
+            print("waiting silent uninstall while the game runs: status %d, nothing changed" %
+                  status)
+
+            # As Settings starts it: the uninstaller's own pages.
+            prefix.start(installed_uninstaller(prefix), **french)
+            confirm = desktop.wait(WINDOW_SECONDS, "the uninstaller's first page",
+                                   saying=re.escape(folder))
+            box = next_page(desktop, confirm, saying="^Zorvan est en cours d'exécution")
+            close_game(desktop, display)
+            done = next_page(desktop, box, saying="^Désinstallation terminée$")
+            desktop.press(done.title, "Return")
+            prefix.wait_idle()
+            check_nothing_left(prefix, before)
+            print("uninstalled through its French pages once the game was closed")
+        finally:
+            prefix.stop()
+
+
 CASES = {"resources": case_resources, "play": case_play, "missing_picture": case_missing_picture,
-         "upgrade": case_upgrade}
+         "upgrade": case_upgrade, "running": case_running,
+         "uninstall_running": case_uninstall_running}
 CASE = None
 
 
@@ -546,7 +805,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("case", choices=sorted(CASES))
-    for option in ("case-dir", "zip", "setup", "template", "source"):
+    for option in ("case-dir", "zip", "setup", "template", "source", "probe"):
         parser.add_argument("--" + option, required=True)
     CASE = Case(parser.parse_args())
     CASES[parser.parse_args().case]()

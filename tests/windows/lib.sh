@@ -55,17 +55,50 @@ unpack() {
     game_dir=$(dirname "$(find "$case_dir/unzipped" -name zorvan.exe)")
 }
 
-# start_game: zorvan.exe started in its folder; its console output in $case_dir/console,
-# its exit status in $case_dir/status once it has ended.
+# start_game [FOLDER]: zorvan.exe started in its folder; or by its full Windows path in
+# FOLDER as Explorer or Win+R start it, without standard streams (through start /wait,
+# which ends with its status). Its console output in $case_dir/console, its exit status in
+# $case_dir/status once it has ended.
 start_game() {
     rm -f "$case_dir/status"
+    local command=(wine zorvan.exe)
+    [ $# -eq 0 ] ||
+        command=(wine start /wait /d "$(windows_path "$1")" "$(windows_path "$game_dir/zorvan.exe")")
     (
         cd "$game_dir"
         status=0
-        wine zorvan.exe >"$case_dir/console" 2>&1 || status=$?
+        "${command[@]}" >"$case_dir/console" 2>&1 || status=$?
         echo $status >"$case_dir/status"
     ) &
     game_pid=$!
+}
+
+# A Linux path as Windows programs see it, on Wine's Z: drive.
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s' "${path//\//\\}"
+}
+
+# The text of the message box the game shows on a failure (a dialog titled Zorvan), as
+# Wine's window list has it (tests/windows/probe.c), line ends as \n; empty while there
+# is none.
+failure_notice() {
+    wine "$probe" windows 2>/dev/null | awk '
+        /^window / { box = index($0, "window #32770|Zorvan|") == 1; next }
+        box && /^  Static\|[^|]/ { sub(/^  Static\|/, ""); sub(/\|[^|]*$/, ""); print; exit }'
+}
+
+# ESC held on the title screen: the game ends with status 0 and leaves no file beside it.
+quit_on_title() {
+    xdotool keydown --window "$(window)" Escape 2>/dev/null
+    local status
+    status=$(game_status 20)
+    xdotool keyup Escape 2>/dev/null || true
+    [ "$status" = 0 ] || fail "ESC on the title: status $status"
+    for file in stdout.txt stderr.txt; do
+        [ ! -e "$game_dir/$file" ] || fail "a clean exit left $file: $(head -c 300 "$game_dir/$file")"
+    done
 }
 
 game_status() { # waits up to $1 s for the game to end, prints its status
@@ -89,6 +122,14 @@ hold_until() { # KEY REGEX SECONDS WHAT
     wait_until "$3" caption_matches "$2" || seen=1
     xdotool keyup --window "$(window)" "$1" 2>/dev/null
     [ $seen -eq 0 ] || fail "$4: caption \"$(caption)\" after $3 s of $1"
+}
+
+# The stretch-in lasts a moment; the title picture then fills the window. Sets distance.
+wait_title_picture() {
+    wait_until 15 eval 'screenshot "$case_dir/title.png" &&
+        distance=$(picture_distance "$case_dir/title.png" "$game_dir/Medias/Backgrounds/zorvan.png") &&
+        awk -v d="$distance" "BEGIN { exit !(d < 0.08) }"' ||
+        fail "the window does not show the title picture (RMSE ${distance:-none})"
 }
 
 screenshot() { # FILE: the game's window as PNG

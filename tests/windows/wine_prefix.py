@@ -6,6 +6,7 @@ import glob
 import os
 import shutil
 import subprocess
+import tempfile
 
 from support import processes
 
@@ -43,24 +44,34 @@ class Prefix:
         return env
 
     def run(self, *command, timeout=WINE_SECONDS, **extra_env):
-        """Runs a Windows program to its end: (status, output)."""
-        done = subprocess.run(["wine", *command], env=self.environment(**extra_env),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=timeout, cwd=self.path)
-        return done.returncode, done.stdout.decode(errors="replace")
+        """Runs a Windows program to its end: (status, output). The output goes to a file,
+        not a pipe: the Wine program that finds no wineserver running starts Wine's
+        services, which keep its standard streams open long after it has ended."""
+        # A file with a name: Wine does not take an unlinked one for standard output.
+        with tempfile.NamedTemporaryFile(prefix="wine-output-") as output:
+            done = subprocess.run(["wine", *command], env=self.environment(**extra_env),
+                                  stdin=subprocess.DEVNULL, stdout=output,
+                                  stderr=subprocess.STDOUT, timeout=timeout, cwd=self.path)
+            output.seek(0)
+            return done.returncode, output.read().decode(errors="replace")
 
     def run_typed(self, command_line, batch_file, timeout=WINE_SECONDS):
         """Runs a command line as typed at a command prompt, quotes and spaces as they
         are (through a batch file, batch_file on the Linux side: Wine would quote each
         argument of its own command line): (status, output)."""
-        with open(batch_file, "w", newline="\r\n") as batch:
-            batch.write("@" + command_line + "\n")
+        return self.run_batch([command_line], batch_file, timeout)
+
+    def run_batch(self, lines, batch_file, timeout=WINE_SECONDS):
+        """Runs command lines one after the other as a batch file does (batch_file on the
+        Linux side), without echoing them: (status of the batch, output)."""
+        with open(batch_file, "w", encoding="utf-8", newline="\r\n") as batch:
+            batch.write("".join("@%s\n" % line for line in lines))
         return self.run("cmd", "/c", windows_path(batch_file), timeout=timeout)
 
-    def start(self, *command, **extra_env):
+    def start(self, *command, stdout=subprocess.DEVNULL, **extra_env):
         """Starts a Windows program and returns at once (its Popen)."""
         return subprocess.Popen(["wine", *command], env=self.environment(**extra_env),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL, stdout=stdout,
                                 stderr=subprocess.DEVNULL, cwd=self.path,
                                 preexec_fn=processes.dies_with_parent)
 

@@ -43,8 +43,9 @@ function leaveFullscreen() {
 function showFullscreenState() {
   var button = document.getElementById('fullscreen');
   var full = !!fullscreenElement();
-  button.textContent = full ? 'Exit full screen' : 'Full screen';
-  button.setAttribute('aria-label', button.textContent);
+  var label = full ? 'Exit full screen' : 'Full screen';
+  button.querySelector('.tool-label').textContent = label;
+  button.setAttribute('aria-label', label);
   button.setAttribute('aria-pressed', full ? 'true' : 'false');
   layoutPage();
 }
@@ -53,10 +54,12 @@ function watchFullscreen() {
   var button = document.getElementById('fullscreen');
   if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) return;
   button.hidden = false;
-  button.addEventListener('click', function () {
+  button.addEventListener('click', function (event) {
     if (fullscreenElement()) leaveFullscreen();
     else enterFullscreen();
-    button.blur(); // so that the space bar or RETURN does not press it again
+    // Clicked or tapped, it lets the focus go, so that RETURN goes to the game again; a
+    // keyboard player who pressed it keeps it, to press it again or to Tab on.
+    if (event.detail > 0) button.blur();
   });
   document.addEventListener('fullscreenchange', showFullscreenState);
   document.addEventListener('webkitfullscreenchange', showFullscreenState);

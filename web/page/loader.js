@@ -1,19 +1,69 @@
 // The first load, in two steps so that the title comes early: the module (zorvan.js and
 // zorvan.wasm) and the title's media package (medias.data: the title picture and sound)
 // are all the title needs; the game's media package (medias-game.data: the playfield,
-// the fighter, the balls, the music) comes while the title shows. RETURN waits for it:
-// a start asked for before is made once it is there. A progress bar shows both.
+// the fighter, the balls, the music) comes while the title shows. The loading screen has
+// one progress up to the title: the bytes of what the title needs, then the module's
+// start; the bar under the picture then has a second one, for the game's media.
 // Every file is asked for under the build's id (?v=), so that no cache mixes two builds.
+// A file that cannot be had stops the load with what went wrong: missing from the host,
+// an error of the host's, the network, or a file of another build.
 
 var build = document.documentElement.dataset.build || '';
 var stamped = build.charAt(0) !== '@';
 var expectedSizes = stamped ? JSON.parse(document.documentElement.dataset.sizes) : {};
 var loaded = {}; // file -> bytes received so far
+var moduleStep = 0; // what is done of the module's start: 0, then DOWNLOADED, INSTANTIATED
 var gameMediasReady = false;
-var startWanted = false;
+
+var TITLE_FILES = ['zorvan.wasm', 'medias.data'];
+var GAME_FILES = ['medias-game.data'];
+// The share of the first progress that the title's bytes make; the module's compiling and
+// start make the rest.
+var DOWNLOADED = 0.9;
+var INSTANTIATED = 0.97;
 
 function versioned(name) {
   return stamped ? name + '?v=' + build : name;
+}
+
+// Why a file could not be had: what the player is told, and whether trying again can help.
+var FAILURES = {
+  missing: { text: 'The game could not be loaded: a file is missing from the host.',
+             retry: false },
+  host: { text: 'The game could not be loaded: the host could not send a file. Try again later.',
+          retry: true },
+  network: { text: 'The game could not be loaded: the network failed. Check the connection ' +
+                   'and try again.', retry: true },
+  version: { text: 'The game could not be loaded: the host has a newer version. Try again.',
+             retry: true },
+};
+
+function loadError(kind, detail) {
+  var error = new Error(detail);
+  error.failure = kind;
+  return error;
+}
+
+function fileRefused(name, response) {
+  var answer = response.status + (response.statusText ? ' ' + response.statusText : '');
+  if (response.status === 404 || response.status === 410) {
+    return loadError('missing', name + ' is not on the host (' + answer + ')');
+  }
+  return loadError('host', name + ': the host answered ' + answer);
+}
+
+function networkFailed(name) {
+  return function (error) {
+    if (error && error.failure) throw error;
+    throw loadError('network', name + ': ' + (error && error.message || error));
+  };
+}
+
+function fetchOk(name) {
+  return fetch(versioned(name)).then(function (response) {
+    if (!response.ok) throw fileRefused(name, response);
+    return response;
+  }, networkFailed(name));
 }
 
 function loadProgress(names) {
@@ -24,13 +74,6 @@ function loadProgress(names) {
     done += Math.min(loaded[name] || 0, expectedSizes[name] || 0);
   });
   return total > 0 ? done / total : 0;
-}
-
-function fetchOk(name) {
-  return fetch(versioned(name)).then(function (response) {
-    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-    return response;
-  });
 }
 
 // The file's bytes, counted as they come in; a size other than the build's means a
@@ -61,11 +104,11 @@ function fetchBytes(name, onProgress) {
     loaded[name] = bytes.byteLength;
     onProgress();
     if (stamped && bytes.byteLength !== expectedSizes[name]) {
-      throw new Error(name + ': ' + bytes.byteLength + ' bytes where this page expects ' +
-                      expectedSizes[name] + '; the server may hold a newer version');
+      throw loadError('version', name + ': ' + bytes.byteLength + ' bytes where this page ' +
+                      'expects ' + expectedSizes[name]);
     }
     return bytes;
-  });
+  }).catch(networkFailed(name));
 }
 
 function runScript(text) {
@@ -78,62 +121,49 @@ function runScript(text) {
 // data already fetched, which it takes from Module.getPreloadedPackage.
 var preloadedPackages = {};
 function loadMediaPackage(name, onProgress) {
-  var script = fetchOk(name + '.js').then(function (response) { return response.text(); });
+  var script = fetchOk(name + '.js').then(function (response) {
+    return response.text();
+  }).catch(networkFailed(name + '.js'));
   return Promise.all([script, fetchBytes(name + '.data', onProgress)]).then(function (both) {
     preloadedPackages[name + '.data'] = both[1];
     runScript(both[0]);
   });
 }
 
-function showProgress(fraction, text) {
-  var bar = document.getElementById('progress');
-  var percent = Math.floor(fraction * 100);
-  bar.classList.toggle('shown', fraction < 1);
-  bar.setAttribute('aria-valuenow', String(percent));
-  document.getElementById('progress-done').style.width = percent + '%';
-  if (text) setNotice(text + ' ' + percent + '%');
+function showBar(id, fraction) {
+  var bar = document.getElementById(id);
+  var percent = String(percentOf(fraction));
+  if (bar.getAttribute('aria-valuenow') === percent) return false;
+  bar.setAttribute('aria-valuenow', percent);
+  bar.querySelector('.progress-done').style.width = percent + '%';
+  return true;
 }
 
-var TITLE_FILES = ['zorvan.wasm', 'medias.data'];
-var GAME_FILES = ['medias-game.data'];
+// The first progress: the title's bytes, then the module's start; whole once it runs.
+function titleProgress() {
+  if (gameStarted) return 1;
+  return Math.max(moduleStep, DOWNLOADED * loadProgress(TITLE_FILES));
+}
 
 function showTitleProgress() {
-  showProgress(loadProgress(TITLE_FILES), 'Loading...');
+  var fraction = titleProgress();
+  if (!showBar('load-progress', fraction)) return;
+  document.getElementById('loading-text').textContent = 'Loading... ' + percentOf(fraction) + '%';
+  showNotice();
 }
 
 function showGameProgress() {
-  showProgress(loadProgress(GAME_FILES), startWanted ? 'Loading the game...' : '');
-}
-
-// RETURN, from a key or from the page's controls, is held back until the game's media
-// are there; the start it asked for is made then.
-function holdBackEarlyStarts() {
-  ['keydown', 'keyup'].forEach(function (type) {
-    window.addEventListener(type, function (event) {
-      if (gameMediasReady || gameEnded || event.key !== 'Enter') return;
-      event.stopImmediatePropagation();
-      event.preventDefault();
-      if (type === 'keydown' && !startWanted) {
-        startWanted = true;
-        showGameProgress();
-      }
-    }, true);
-  });
-}
-
-function startWhenAsked() {
-  if (!startWanted) return;
-  startWanted = false;
-  holdKey('Enter', 'early start');
-  setTimeout(function () { releaseKey('Enter', 'early start'); }, 200);
+  var bar = document.getElementById('media-progress');
+  bar.classList.toggle('shown', gameStarted && !gameMediasReady && !gameEnded);
+  if (showBar('media-progress', gameMediasReady ? 1 : loadProgress(GAME_FILES))) showNotice();
 }
 
 function loadGameMedias() {
   loadMediaPackage('medias-game', showGameProgress).then(function () {
     gameMediasReady = true;
-    showProgress(1);
+    showGameProgress();
     showNotice();
-    startWhenAsked();
+    startWhenReady();
     offerOffline();
   }, loadFailed);
 }
@@ -150,17 +180,25 @@ function loadGame(module) {
   };
   module.instantiateWasm = function (imports, receive) {
     Promise.all([wasm, titleMedias]).then(function (both) {
+      moduleStep = DOWNLOADED;
+      showTitleProgress();
       return WebAssembly.instantiate(both[0], imports);
     }).then(function (result) {
+      moduleStep = INSTANTIATED;
+      showTitleProgress();
       receive(result.instance, result.module);
     }, loadFailed);
     return {};
   };
-  holdBackEarlyStarts();
   showTitleProgress();
   var script = document.createElement('script');
   script.src = versioned('zorvan.js');
-  script.onerror = function () { loadFailed(new Error('zorvan.js could not be loaded')); };
+  // A script's error does not say why: asked again, the answer does.
+  script.onerror = function () {
+    fetchOk('zorvan.js').then(function () {
+      throw loadError('network', 'zorvan.js could not be loaded');
+    }).catch(loadFailed);
+  };
   document.body.appendChild(script);
   titleMedias.catch(loadFailed);
 }

@@ -1,5 +1,5 @@
-// The page's wiring: the emscripten module, the notice that says how to play with what
-// the player has, the end of the game, the pause of a hidden page.
+// The page's wiring: the emscripten module, the page that follows the game's caption (the
+// title or a game, the score), the end of the game, the pause of a hidden page.
 
 var gameStarted = false; // the module's runtime is up: the title is coming
 var gameEnded = false;
@@ -9,17 +9,6 @@ function gameRunning() {
   return gameStarted && !gameEnded;
 }
 
-function setNotice(text) {
-  document.getElementById('notice').textContent = text;
-}
-
-var NOTICES = {
-  touch: 'Tap to play',
-  touchInGame: 'Arrows: turn and guard. Leave: back to the title.',
-  keys: 'RETURN: play. Arrows: turn and guard. ESC: leave.',
-  pad: 'A or Start: play. D-pad or stick: turn and guard. Back: leave.',
-};
-
 function inputSeen(kind) {
   if (kind === inputKind) return;
   inputKind = kind;
@@ -27,68 +16,57 @@ function inputSeen(kind) {
   showNotice();
 }
 
-function showNotice() {
-  if (!gameRunning()) return;
-  if (startWanted && !gameMediasReady) return showGameProgress();
-  // A tap starts both the sound and the game. A gamepad's buttons do not count as the
-  // gesture that browsers wait for before they play sound.
-  var soundWaits = !soundRunning() && !suspendedWhileHidden.length;
-  if (inputKind === 'touch') {
-    setNotice(onTitleScreen() ? NOTICES.touch : NOTICES.touchInGame);
-  } else if (inputKind === 'pad') {
-    setNotice(NOTICES.pad + (soundWaits ? ' Tap, click or press a key for sound.' : ''));
-  } else {
-    setNotice(soundWaits ? 'Click or press a key to turn the sound on.' : NOTICES.keys);
-  }
-}
-
-// The notice follows the caption from the title screen to a game and back.
+// The game's window caption is the page's title (emscripten's SDL sets it): the page
+// follows it from the title screen to a game and back, and takes the score from it.
 function followTheCaption() {
   var wasOnTitle = null;
   new MutationObserver(function () {
+    followTheScore(document.title);
     var onTitle = onTitleScreen();
     if (onTitle === wasOnTitle) return;
     wasOnTitle = onTitle;
+    document.getElementById('page').classList.toggle('on-title', onTitle);
+    titleLeftOrBack();
     showNotice();
   }).observe(document.querySelector('title'),
              { childList: true, characterData: true, subtree: true });
 }
 
-function showEnd(text, error) {
+// The end of the game, or of its load: a panel over the picture says which; the bar's
+// progress and the controls go. Play again is offered where it can help.
+function showEnd(text, detail, again) {
+  if (gameEnded) return;
   gameEnded = true;
   releaseAllKeys();
+  var page = document.getElementById('page');
+  page.classList.remove('loading');
+  page.classList.add('ended');
   document.getElementById('ended-text').textContent = text;
-  if (error) document.getElementById('error').textContent = error;
-  setNotice('');
-  showProgress(1);
+  document.getElementById('detail').textContent = detail || '';
+  var button = document.getElementById('again');
+  button.hidden = !again;
+  if (again) button.textContent = again;
+  showGameProgress();
+  showNotice();
   document.getElementById('ended').classList.add('shown');
-  document.getElementById('again').focus();
+  if (again) button.focus();
+  else document.getElementById('ended').focus();
 }
 
 function gameExited(status) {
-  showEnd(status === 0 ? 'The game has ended.'
-                       : 'The game stopped on an error (status ' + status + ').');
+  if (status === 0) return showEnd('The game has ended.', '', 'Play again');
+  // The game's own failures (a picture or a sound it cannot read) would come again.
+  showEnd(status > 0 ? 'The game stopped on an error (status ' + status + ').'
+                     : 'The game stopped on an error.', '', null);
 }
 
 function loadFailed(error) {
   if (gameEnded) return;
   console.error(error);
-  document.getElementById('again').textContent = 'Try again';
-  showEnd('The game could not be loaded. Check the connection and try again.',
-          String(error && error.message || error));
-}
-
-// The game's keys must not scroll the page or move the focus while it runs. A held key
-// is one press, as in SDL 1.2, which never turns key repeat on: the browser's repeats
-// would reach the game as new presses (emscripten's SDL passes them on), and a held arrow
-// would then change the fighter's guard where a desktop's would not.
-function keepKeysForTheGame() {
-  var gameKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'Escape', ' '];
-  window.addEventListener('keydown', function (event) {
-    if (gameEnded) return;
-    if (gameKeys.indexOf(event.key) >= 0) event.preventDefault();
-    if (event.repeat) event.stopImmediatePropagation();
-  }, true);
+  var failure = FAILURES[error && error.failure] ||
+    { text: 'The game could not be loaded.', retry: true };
+  showEnd(failure.text, String(error && error.message || error),
+          failure.retry ? 'Try again' : null);
 }
 
 // A hidden page (another tab, the phone locked) pauses the game: its clock stops in the
@@ -110,32 +88,36 @@ function pauseWhileHidden() {
 }
 
 function startPage() {
-  keepKeysForTheGame();
+  routeKeys();
   watchAudioContexts();
   watchTouchControls();
   watchFullscreen();
   watchGamepads();
+  watchStarts();
   pauseWhileHidden();
   followTheCaption();
   followTheViewport();
-  document.getElementById('again').addEventListener('click', function () {
-    window.location.reload();
-  });
+  showScore();
+  showNotice();
+  document.getElementById('again').addEventListener('click', playAgain);
 
   var module = {
     canvas: document.getElementById('canvas'),
     print: function (text) { console.log(text); },
     // The game's failures are one French line on its error stream: shown here too.
     printErr: function (text) {
+      // emscripten's own notes on its OpenGL emulation are no error of the game's.
+      if (/^WARNING: using emscripten GL/.test(text)) return console.debug(text);
       console.error(text);
-      if (/^WARNING: using emscripten GL/.test(text)) return; // emscripten's own notes
       var line = document.getElementById('error');
       line.textContent += (line.textContent ? '\n' : '') + text;
     },
     setStatus: function () {}, // the page shows its own progress
     onRuntimeInitialized: function () {
       gameStarted = true;
-      showProgress(loadProgress(GAME_FILES));
+      document.getElementById('page').classList.remove('loading');
+      showTitleProgress();
+      showGameProgress();
       showNotice();
       loadGameMedias();
     },
@@ -144,7 +126,6 @@ function startPage() {
   };
   window.Module = module;
   loadGame(module);
-  // The game's window caption becomes the page's title: emscripten's SDL sets it.
 }
 
 startPage();

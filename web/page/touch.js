@@ -1,8 +1,8 @@
 // The touch controls. Shown once the page sees a touch, or while the primary pointer is
 // coarse; hidden again when a mouse or the keyboard is used. A finger
 // down on a control is its key's press, and the finger lifted, slid off or cancelled is
-// its release; a finger slid onto a control presses it. On the title screen a tap on
-// the picture is RETURN.
+// its release, wherever it then is; a finger slid onto a control presses it. Leave, the
+// game's ESC, is there only in a game (start.js).
 
 var fingersDown = {}; // pointerId -> true while that pointer is down anywhere
 
@@ -22,6 +22,7 @@ function controlHolder(event) {
 }
 
 function pressControl(control, event) {
+  if (control.id === 'leave' && !inGame()) return;
   holdKey(control.dataset.key, controlHolder(event));
   control.classList.add('held');
 }
@@ -61,28 +62,34 @@ function onTitleScreen() {
   return gameRunning() && document.title === 'Zorvan';
 }
 
-function watchPictureTaps() {
-  var picture = document.getElementById('canvas');
-  picture.addEventListener('pointerdown', function (event) {
-    if (event.pointerType === 'mouse' || !onTitleScreen()) return;
-    holdKey('Enter', controlHolder(event));
+function inGame() {
+  return gameRunning() && !onTitleScreen();
+}
+
+// Lets go of every key a pointer holds, wherever it was lifted: over a control that has
+// gone meanwhile (Leave, when the title comes back) or off the page's controls.
+function releasePointer(event) {
+  var holder = controlHolder(event);
+  Object.keys(keyHolders).forEach(function (key) {
+    if (keyHolders[key][holder]) releaseKey(key, holder);
   });
-  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
-    picture.addEventListener(type, function (event) { releaseKey('Enter', controlHolder(event)); });
+  Array.prototype.forEach.call(document.querySelectorAll('.control.held'), function (control) {
+    if (!anyPointerHolds(control)) control.classList.remove('held');
   });
-  picture.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 }
 
 function watchTouchControls() {
   Array.prototype.forEach.call(document.querySelectorAll('.control'), watchControl);
-  watchPictureTaps();
   window.addEventListener('pointerdown', function (event) {
     fingersDown[event.pointerId] = true;
     if (event.pointerType === 'touch' || event.pointerType === 'pen') inputSeen('touch');
     else if (event.pointerType === 'mouse' && !coarsePointer()) inputSeen('keys');
   }, true);
   ['pointerup', 'pointercancel'].forEach(function (type) {
-    window.addEventListener(type, function (event) { delete fingersDown[event.pointerId]; }, true);
+    window.addEventListener(type, function (event) {
+      delete fingersDown[event.pointerId];
+      releasePointer(event);
+    }, true);
   });
   window.addEventListener('keydown', function (event) {
     if (event.isTrusted && KEYS[event.key]) inputSeen('keys');
