@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#if !defined(__EMSCRIPTEN__)
+
 namespace {
 
 // How often a minimized window looks whether it is back.
@@ -265,16 +267,10 @@ bool waitWhileMinimized() {
 } // namespace
 
 void chooseScreen(int argc, char** argv) {
-#if defined(__EMSCRIPTEN__)
-    // The page fits the picture to the browser's window itself.
-    (void)argc;
-    (void)argv;
-#else
     leaveScalingToTheGame();
     screen.managed = true;
     screen.remembers = true;
     screen.choice = applyScreenArguments(loadScreenChoice(), argc, argv);
-#endif
 }
 
 void useScreenChoice(const ScreenChoice& choice) {
@@ -336,3 +332,24 @@ bool presentFrame(void (*swap)()) {
         changeScreen(next, drawn);
     return waited;
 }
+
+#else
+
+// In a browser the page fits the picture to the browser's window and pauses a hidden page
+// itself (web/page, src/platform/web/page_clock.js): the window is the game's own 640 by
+// 480 canvas.
+
+void chooseScreen(int, char**) {}
+
+void useScreenChoice(const ScreenChoice&) {}
+
+bool openScreen(void (*)()) {
+    return SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) != nullptr;
+}
+
+bool presentFrame(void (*swap)()) {
+    swap();
+    return false;
+}
+
+#endif

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#if !defined(__EMSCRIPTEN__)
+
 namespace {
 
 // The names loadTexture made that may still be alive: those deleted since are dropped at
@@ -63,3 +65,16 @@ void KeptTextures::restore() {
     glBindTexture(GL_TEXTURE_2D, 0);
     kept.clear();
 }
+
+#else
+
+// A browser's context lives as long as the page: nothing to keep (and WebGL cannot read a
+// texture back).
+
+void noteTextureMade(GLuint) {}
+
+void KeptTextures::keep() {}
+
+void KeptTextures::restore() {}
+
+#endif
