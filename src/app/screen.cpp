@@ -32,7 +32,7 @@ struct Screen {
     int desktopWidth = 0; // the desktop's resolution, read before the first mode is set
     int desktopHeight = 0;
     double pixelsPerUnit = 1.0;
-    DesktopArea frame; // the window's frame as last seen: a full screen has none
+    DesktopArea frame; // the window's frame as last seen in a window: a full screen has none
     int width = 0;     // the surface: the window's inside, or the whole screen
     int height = 0;
     PixelBox box;
@@ -72,11 +72,18 @@ int SDLCALL filterEvent(const SDL_Event* event) {
     }
 }
 
+// Asked only for a window larger than the game's own: each look at the desktop opens a
+// connection to the X server, which the plain window's start-up has no need of.
 int largestScaleNow() {
     DesktopArea area;
     if (!desktopWorkArea(area)) {
         area.width = screen.desktopWidth;
         area.height = screen.desktopHeight;
+    }
+    if (!screen.choice.fullScreen) {
+        const DesktopArea frame = windowFrame();
+        if (frame.width > 0 || frame.height > 0)
+            screen.frame = frame;
     }
     return largestScale(area.width, area.height, screen.frame.width, screen.frame.height,
                         screen.pixelsPerUnit);
@@ -92,7 +99,7 @@ bool setVideoMode(ScreenChoice& choice) {
         flags |= SDL_FULLSCREEN;
     } else {
         choice.fullScreen = false;
-        choice.scale = std::max(1, std::min(choice.scale, largestScaleNow()));
+        choice.scale = choice.scale > 1 ? std::min(choice.scale, largestScaleNow()) : 1;
         width = scaledLength(WindowWidth, choice.scale, screen.pixelsPerUnit);
         height = scaledLength(WindowHeight, choice.scale, screen.pixelsPerUnit);
     }
@@ -102,12 +109,8 @@ bool setVideoMode(ScreenChoice& choice) {
     screen.width = surface->w;
     screen.height = surface->h;
     screen.box = pictureBox(surface->w, surface->h);
-    keepWindowOnScreen();
-    if (!choice.fullScreen) {
-        const DesktopArea frame = windowFrame();
-        if (frame.width > 0 || frame.height > 0)
-            screen.frame = frame;
-    }
+    if (choice.fullScreen || choice.scale > 1)
+        keepWindowOnScreen();
     return true;
 }
 
