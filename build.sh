@@ -86,6 +86,7 @@ test)
     # Further passes, each in a script of its own:
     run_pass ZORVAN_WINDOWS_TESTS tests/windows/run.sh
     run_pass ZORVAN_RELEASE_TESTS tests/release/run.sh
+    run_pass ZORVAN_ARM64_TESTS tests/arm64/run.sh
     run_pass ZORVAN_WEB_TESTS tests/web/run.sh
     ;;
 bench)

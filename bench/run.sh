@@ -32,7 +32,7 @@ if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
     full_seconds=5
 fi
 loss_period=2 # seconds between a stop of the sound server and its start, and back
-startups=5 # start-up is short and noisy: the median of this many starts
+startups=11 # start-up is short and noisy: the median of this many starts, each program in turn
 autopilot="$build/bench/zorvan_autopilot"
 floor="$build/bench/zorvan_floor"
 # The end-to-end tests' display whose swaps wait for a 60 Hz refresh unless the program
@@ -178,7 +178,7 @@ if [ -f "$work/game-sound-loss" ]; then
     target sound_loss_fps "$(figure "$work/game-sound-loss" fps)" ">=" 74.5
 fi
 target cpu_ratio "$(ratio "$(figure "$work/game" cpu_s_per_s)" "$(figure "$work/floor" cpu_s_per_s)")" "<=" 1.3
-target startup_ratio "$(ratio "$game_startup" "$floor_startup")" "<=" 1.5
+target startup_ratio "$(ratio "$game_startup" "$floor_startup")" "<=" 1.1
 target launch_median_ms "$(figure "$work/game" launch_median_ms)" "<=" 1
 target rss_growth_kb "$((rss_last - rss_first))" "<=" 256
 target deaths "$(figure "$work/game" deaths)" "<=" 0

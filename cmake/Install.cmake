@@ -1,4 +1,4 @@
-# Installs Zorvan the way Linux games are laid out, and packs it as a Debian package.
+# Installs Zorvan the way Linux games are laid out; debian/ packs it for Debian.
 #
 #   <prefix>/bin/zorvan                           launcher, on PATH (/usr/games in the package)
 #   <prefix>/lib/games/zorvan/zorvan              the game itself
@@ -12,24 +12,27 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/packaging/layout.cmake)
 
 set(packaging ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+# The release notes and the licences in Debian's formats, which every install carries.
+set(changelog ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog)
+set(copyright ${CMAKE_CURRENT_SOURCE_DIR}/debian/copyright)
 
 # The version is project()'s alone; the release notes' newest entry must name it, and its
 # date is the release date the metainfo and the man page show.
-file(STRINGS ${packaging}/changelog newest_entry LIMIT_COUNT 1)
+file(STRINGS ${changelog} newest_entry LIMIT_COUNT 1)
 if(NOT newest_entry MATCHES "^zorvan \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog begins with \"${newest_entry}\": add an entry "
+  message(FATAL_ERROR "debian/changelog begins with \"${newest_entry}\": add an entry "
                       "for ${PROJECT_VERSION} on top")
 endif()
-file(STRINGS ${packaging}/changelog newest_trailer REGEX "^ -- " LIMIT_COUNT 1)
+file(STRINGS ${changelog} newest_trailer REGEX "^ -- " LIMIT_COUNT 1)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(month_names January February March April May June July August September October
                 November December)
 if(NOT newest_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "packaging/changelog: no date in \"${newest_trailer}\"")
+  message(FATAL_ERROR "debian/changelog: no date in \"${newest_trailer}\"")
 endif()
 list(FIND months ${CMAKE_MATCH_2} month_index)
 if(month_index LESS 0)
-  message(FATAL_ERROR "packaging/changelog: no month \"${CMAKE_MATCH_2}\"")
+  message(FATAL_ERROR "debian/changelog: no month \"${CMAKE_MATCH_2}\"")
 endif()
 math(EXPR month "101 + ${month_index}") # 101..112: the last two digits, zero-padded
 string(SUBSTRING ${month} 1 2 month)
@@ -45,11 +48,9 @@ file(RELATIVE_PATH program_to_data /prefix/${ZORVAN_INSTALL_GAMEDIR}
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/data_folder.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS ZORVAN_PROGRAM_TO_DATA="${program_to_data}")
 
-# One launcher per folder it is installed in: each finds the game from its own place.
+# The launcher finds the game from its own place.
 zorvan_launcher_paths(${ZORVAN_INSTALL_LAUNCHERDIR})
 configure_file(${packaging}/zorvan.sh.in ${generated}/zorvan @ONLY)
-zorvan_launcher_paths(${ZORVAN_PACKAGE_LAUNCHERDIR})
-configure_file(${packaging}/zorvan.sh.in ${generated}/package/zorvan @ONLY)
 configure_file(${packaging}/zorvan.desktop.in ${generated}/${ZORVAN_APP_ID}.desktop @ONLY)
 configure_file(${packaging}/zorvan.metainfo.xml.in
                ${generated}/${ZORVAN_APP_ID}.metainfo.xml @ONLY)
@@ -77,26 +78,24 @@ function(zorvan_gzip plain compressed)
                      DEPENDS ${plain} VERBATIM)
 endfunction()
 zorvan_gzip(${generated}/zorvan.6 ${generated}/zorvan.6.gz)
-zorvan_gzip(${packaging}/changelog ${generated}/changelog.gz)
+zorvan_gzip(${changelog} ${generated}/changelog.gz)
 add_custom_target(zorvan_compressed_docs ALL
                   DEPENDS ${generated}/zorvan.6.gz ${generated}/changelog.gz)
 
 install(TARGETS zorvan RUNTIME DESTINATION ${ZORVAN_INSTALL_GAMEDIR} COMPONENT game)
-# The Debian package puts its launcher where Debian puts games (policy 11.11); a plain
-# install keeps it in bin. The package's launcher is left out of a full install.
+# A plain install keeps the launcher in bin; the Debian package puts it where Debian puts
+# games (policy 11.11), with ZORVAN_INSTALL_LAUNCHERDIR=games (debian/rules).
 install(PROGRAMS ${generated}/zorvan DESTINATION ${ZORVAN_INSTALL_LAUNCHERDIR}
         COMPONENT launcher)
-install(PROGRAMS ${generated}/package/zorvan DESTINATION ${ZORVAN_PACKAGE_LAUNCHERDIR}
-        COMPONENT package_launcher EXCLUDE_FROM_ALL)
 
 # Only what the game opens: its pictures and sounds, in their folders.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/Medias
         DESTINATION ${ZORVAN_INSTALL_GAMEDATADIR} COMPONENT game
         FILES_MATCHING PATTERN "*.png" PATTERN "*.mp3")
-install(FILES ${packaging}/copyright ${generated}/changelog.gz
+install(FILES ${copyright} ${generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
-# The licence texts themselves: a plain install has them; the package does not, Debian
-# wants no copy beside copyright, which holds both.
+# The licence texts themselves: a plain install has them; the package does not
+# (debian/not-installed), Debian wants no copy beside copyright, which holds both.
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT licences)
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/Medias/LICENSE)
@@ -117,30 +116,3 @@ foreach(size ${ZORVAN_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME ${ZORVAN_APP_ID}.png COMPONENT game)
 endforeach()
-
-# cpack -G DEB: the runtime libraries come from dpkg-shlibdeps, so the package asks for
-# exactly what the binary links. libsdl1.2debian is also provided by libsdl1.2-compat-shim,
-# so the package installs on systems that run SDL 1.2 programs on sdl12-compat.
-set(CPACK_PACKAGE_NAME zorvan)
-set(CPACK_PACKAGE_VENDOR "The Zorvan developers")
-set(CPACK_PACKAGE_CONTACT "The Zorvan developers <zorvan@users.noreply.invalid>" CACHE STRING
-    "Maintainer field of the Debian package")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: a karate fighter parries hopping balls")
-# Lines under 80 characters: dpkg shows the description as it stands.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "A karate fighter stands near the bottom of the screen. Balls hop in from\n"
-    "both sides, spinning as they go; turn him and change his guard (low,\n"
-    "middle or high) to send them back. One ball that gets through ends the\n"
-    "game, and every ten seconds the game gets harder.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB)
-# One package of the listed components (so the package's own launcher, not bin's).
-set(CPACK_COMPONENTS_ALL game package_launcher)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)

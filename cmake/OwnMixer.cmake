@@ -1,7 +1,7 @@
 # The sound layer's SDL_mixer subset of our own (src/platform/mixer), in the place of the
 # SDL_mixer that pkg-config finds elsewhere: the same imported target and include folder.
-# For the browser, whose SDL_mixer is emscripten's JavaScript one, and for Windows and the
-# fuzz targets (-DZORVAN_OWN_MIXER=ON), for which the archive serves no SDL_mixer source.
+# Every build mixes with it unless configured with -DZORVAN_OWN_MIXER=OFF (the browser's
+# always does: its SDL_mixer is emscripten's JavaScript one).
 set(mixer_dir ${CMAKE_CURRENT_LIST_DIR}/../src/platform/mixer)
 add_library(zorvan_mixer STATIC ${mixer_dir}/mixer.cpp)
 target_include_directories(zorvan_mixer PUBLIC ${mixer_dir})

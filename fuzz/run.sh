@@ -56,6 +56,16 @@ run_target() {
         >"$build/fuzz/$target.log" 2>&1
 }
 
+# The inputs a target ran, how many a second, and the edges reached: its last line
+# ("#N DONE cov: C ... exec/s: R") and its final statistics.
+rate_of() {
+    local log=$1 executed per_second edges
+    executed=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)$/\1/p' "$log")
+    per_second=$(sed -nE 's/^stat::average_exec_per_sec: *([0-9]+)$/\1/p' "$log")
+    edges=$(grep -E '^#[0-9]+.*cov:' "$log" | tail -n 1 | sed -E 's/.*cov: ([0-9]+).*/\1/')
+    echo "${per_second:-?} inputs/s (${executed:-?} inputs in $seconds s, cov ${edges:-?})"
+}
+
 echo "fuzz: ${targets[*]} for $seconds s each, in $build/fuzz"
 start=$SECONDS
 pids=()
@@ -81,6 +91,10 @@ for i in "${!targets[@]}"; do
         tail -n 60 "$build/fuzz/$target.log"
         ls "$build/fuzz/$target.run/findings" 2>/dev/null | sed 's/^/finding: /'
     fi
+done
+echo "== fuzz figures"
+for target in "${targets[@]}"; do
+    echo "$target: $(rate_of "$build/fuzz/$target.log")"
 done
 echo "fuzz: done in $((SECONDS - start)) s"
 exit "$status"

@@ -8,7 +8,7 @@ set(ZORVAN_APP_ID "org.zorvan.zorvan" CACHE STRING
 set(ZORVAN_INSTALL_LAUNCHERDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
     "Folder of the zorvan launcher in an install, relative to the prefix")
 set(ZORVAN_PACKAGE_LAUNCHERDIR "games" CACHE STRING
-    "Folder of the zorvan launcher in the Debian package, relative to /usr")
+    "Folder of the zorvan launcher in the Debian package, relative to /usr (the man page)")
 set(ZORVAN_INSTALL_GAMEDIR "lib/games/zorvan" CACHE STRING
     "Folder of the game's binary, relative to the prefix")
 set(ZORVAN_INSTALL_GAMEDATADIR "${CMAKE_INSTALL_DATADIR}/games/zorvan" CACHE STRING

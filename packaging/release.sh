@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release files in dist/ from the last commit, the same bytes on every run:
-#   zorvan_VERSION_ARCH.deb              the Debian package (lintian: no error, no warning)
+#   zorvan_VERSION_amd64.deb             the Debian package (debian/, lintian: no error, no
+#                                        warning), built on this machine
+#   zorvan_VERSION_arm64.deb             the same package cross-built for arm64, in the root
+#                                        of tools/arm64/root.sh
 #   zorvan-VERSION-windows-x86_64.zip    the Windows game (packaging/windows/build.sh)
 #   zorvan-VERSION-windows-x86_64-setup.exe   its installer, built beside the zip
 #   zorvan-VERSION-web.zip               the page, for any static web host (web/release.sh)
@@ -12,6 +15,8 @@
 #   ZORVAN_RELEASE_BUILD_DIR   work folder (build-release), emptied first
 #   ZORVAN_RELEASE_DIST_DIR    output folder (dist), emptied first
 #   SOURCE_DATE_EPOCH          the time every file carries; by default the last commit's
+#   ZORVAN_RELEASE_CHECK=1     run the plain test suite inside the amd64 package's build
+#                              (dh_auto_test); by default the build has DEB_BUILD_OPTIONS=nocheck
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,11 +25,11 @@ dist=$root/${ZORVAN_RELEASE_DIST_DIR:-dist}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Nothing of the machine running the release may reach the files: not the time zone, the
-# locale (sort orders, dates) nor the umask (modes of what cpack stages).
+# locale (sort orders, dates) nor the umask (modes of what the builds stage).
 export TZ=UTC LC_ALL=C.UTF-8
 umask 022
 
-bash tools/setup.sh base release
+bash tools/setup.sh base release arm64
 
 version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || {
@@ -39,7 +44,7 @@ in_git() {
 
 # The newest changelog entry's date: fixed for a release, and known without git.
 changelog_epoch() {
-    date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s
+    dpkg-parsechangelog -l debian/changelog -S Timestamp
 }
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -73,33 +78,18 @@ tar -C "$work" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
     --mode='u=rwX,go=rX' --mtime="@$SOURCE_DATE_EPOCH" -cf - "$name" |
     gzip -9 -n >"$work/$name.tar.gz"
 
-# The Debian package, with Debian's hardening flags, from the unpacked sources. Its build
-# folder lies outside them; both paths are mapped out of the binary by CMakeLists.txt.
-# Only what the package holds is built: cpack's install does not build "all" first.
-deb_build=$work/deb
-# cpack strips with CMAKE_STRIP; like Debian's dh_strip, it drops the compilers' notes.
-strip_tool=$work/strip
-printf '#!/bin/sh\nexec strip --remove-section=.comment "$@"\n' >"$strip_tool"
-chmod +x "$strip_tool"
-(
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    eval "$(dpkg-buildflags --export=sh)"
-    # CMake reads no CPPFLAGS: the preprocessor's flags (_FORTIFY_SOURCE) go with the others.
-    export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-    cmake -S "$src" -B "$deb_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_TESTS=OFF \
-        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DCMAKE_STRIP="$strip_tool"
-    cmake --build "$deb_build" -j"$jobs" --target zorvan zorvan_compressed_docs
-    cpack --config "$deb_build/CPackConfig.cmake" -G DEB -B "$work/package"
-)
-deb=$work/package/zorvan_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || {
-    echo "release: cpack made no $deb" >&2
-    exit 1
-}
-echo "release: lintian $(basename "$deb")"
-lintian --fail-on error,warning --display-info "$deb"
+# The Debian packages, from the unpacked sources: amd64 with the source package (lintian
+# on both), and arm64 cross-built. The test suite ran on this commit already (the test
+# command): the package's build leaves it out unless asked.
+if [ "${ZORVAN_RELEASE_CHECK:-0}" = 1 ]; then
+    export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}
+else
+    export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} nocheck"
+fi
+deb=$(bash packaging/build-deb.sh "$src" "$work/deb" | tail -n 1)
+arm64_deb=$(bash packaging/build-deb.sh "$src" "$work/deb-arm64" arm64 | tail -n 1)
 
-files=("$deb" "$work/$name.tar.gz")
+files=("$deb" "$arm64_deb" "$work/$name.tar.gz")
 if [ -f "$src/packaging/windows/build.sh" ]; then
     zip=$(cd "$src" && bash packaging/windows/build.sh | tail -n 1)
     case "$zip" in

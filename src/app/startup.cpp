@@ -31,6 +31,8 @@ const int UnsyncedSwapInterval = 0;
 // first such free would make glibc raise its threshold and serve the next ones from the
 // heap, whose freed room stays resident: with the threshold fixed, each large block keeps
 // a mapping of its own and is handed back when freed, so memory stays flat game after game.
+// Fixed once the libraries have started, before the first picture or sound: the OpenGL
+// driver's own start (loading, compiling) is quicker with glibc's usual threshold.
 void keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
     // glibc's default size from which a block gets a mapping of its own.
@@ -70,7 +72,6 @@ void displayLost() {
 } // namespace
 
 void startUp() {
-    keepLargeBlocksMapped();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         fail(std::string("Probleme pour initialiser SDL :") + SDL_GetError(), ExitLibraryFailed,
              aboutLibrary("SDL, video", ""));
@@ -83,6 +84,7 @@ void startUp() {
     if (TTF_Init() == -1)
         fail("Probleme pour initialiser SDL_ttf", ExitLibraryFailed,
              aboutLibrary("SDL_ttf", TTF_GetError()));
+    keepLargeBlocksMapped();
     // Only once everything has started, so that every exit from here on closes the window.
     std::atexit(SDL_Quit);
     std::srand(static_cast<std::uint32_t>(std::time(NULL)));

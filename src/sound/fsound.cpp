@@ -6,8 +6,7 @@
 // the device is away, or held by its watcher, plays are silent and changes wait for it.
 #include "sound/fsound.h"
 
-#include "platform/regular_file.h"
-#include "sound/mp3_info_frame.h"
+#include "sound/sound_decoder.h"
 #include "sound/sound_device.h"
 #include "sound/sound_format.h"
 
@@ -17,7 +16,7 @@
 
 #include <cstddef>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -44,106 +43,53 @@ struct AudioLock {
     AudioLock& operator=(const AudioLock&) = delete;
 };
 
-// Only the mixer's format is allowed, so mpg123 resamples and turns mono into stereo
-// itself. Gapless decoding drops the encoder's delay and padding: loops meet exactly.
-bool configureDecoder(mpg123_handle* decoder, const OutputFormat& out) {
-    int layout = out.channels == StereoChannels ? MPG123_STEREO : MPG123_MONO;
-    return mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0) == MPG123_OK &&
-           mpg123_format_none(decoder) == MPG123_OK &&
-           mpg123_format(decoder, out.rate, layout, out.encoding) == MPG123_OK;
-}
+// Decoded sound. The decoder writes every byte that is kept, so none is zeroed first: a
+// buffer sized from an estimate is touched only as far as the sound goes.
+struct Pcm {
+    std::unique_ptr<Uint8[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
 
-mpg123_handle* newDecoder(const OutputFormat& out) {
-    int error = MPG123_OK;
-    mpg123_handle* decoder = mpg123_new(nullptr, &error);
-    if (decoder != nullptr && !configureDecoder(decoder, out)) {
-        mpg123_delete(decoder);
-        return nullptr;
+    // Room for larger bytes, keeping the first size.
+    void grow(std::size_t larger) {
+        std::unique_ptr<Uint8[]> moved(new Uint8[larger]);
+        if (size > 0)
+            std::memcpy(moved.get(), bytes.get(), size);
+        bytes = std::move(moved);
+        capacity = larger;
     }
-    return decoder;
-}
-
-// The regular file at path, open in the decoder (which reads it through the descriptor
-// returned, the caller's to close after mpg123_close), or -1. mpg123 accepts any file; it
-// is audio only once a real MPEG frame gave a format.
-int openAsAudio(mpg123_handle* decoder, const char* path) {
-    const int file = openRegularFile(path);
-    if (file < 0)
-        return -1;
-    const bool trustInfoFrame = mp3FileInfoFramePlausible(file);
-    mpg123_param(decoder, trustInfoFrame ? MPG123_REMOVE_FLAGS : MPG123_ADD_FLAGS,
-                 MPG123_IGNORE_INFOFRAME, 0);
-    if (mpg123_open_fd(decoder, file) != MPG123_OK) {
-        closeFile(file);
-        return -1;
-    }
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    mpg123_frameinfo frame{};
-    if (mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
-        mpg123_info(decoder, &frame) == MPG123_OK && frame.layer >= 1 && frame.layer <= 3)
-        return file;
-    mpg123_close(decoder);
-    closeFile(file);
-    return -1;
-}
-
-// Samples are loaded at every ball launch: one decoder serves them all, and only its
-// file changes from one load to the next. It is made again if the format changes (a new
-// start-up after SDL_Quit).
-struct SampleDecoder {
-    mpg123_handle* decoder = nullptr;
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    ~SampleDecoder() { mpg123_delete(decoder); }
 };
 
-mpg123_handle* sampleDecoder(const OutputFormat& out) {
-    static SampleDecoder cached;
-    if (cached.decoder != nullptr && cached.rate == out.rate && cached.channels == out.channels &&
-        cached.encoding == out.encoding)
-        return cached.decoder;
-    mpg123_delete(cached.decoder);
-    cached.decoder = newDecoder(out);
-    cached.rate = out.rate;
-    cached.channels = out.channels;
-    cached.encoding = out.encoding;
-    return cached.decoder;
-}
-
 // Decodes to the end into pcm, sized from mpg123's length estimate when it has one.
-bool decodeAll(mpg123_handle* decoder, const OutputFormat& out, std::vector<Uint8>& pcm) {
+bool decodeAll(mpg123_handle* decoder, const OutputFormat& out, Pcm& pcm) {
     off_t estimate = mpg123_length(decoder);
-    std::size_t filled = 0;
-    pcm.resize((estimate > 0 ? static_cast<std::size_t>(estimate) * out.frameBytes : 0) +
-               DecodeSlackBytes);
+    pcm.grow((estimate > 0 ? static_cast<std::size_t>(estimate) * out.frameBytes : 0) +
+             DecodeSlackBytes);
     for (;;) {
-        if (filled == pcm.size())
-            pcm.resize(pcm.size() * 2);
+        if (pcm.size == pcm.capacity)
+            pcm.grow(pcm.capacity * 2);
         std::size_t done = 0;
-        int status = mpg123_read(decoder, pcm.data() + filled, pcm.size() - filled, &done);
-        filled += done;
+        int status =
+            mpg123_read(decoder, pcm.bytes.get() + pcm.size, pcm.capacity - pcm.size, &done);
+        pcm.size += done;
         if (status == MPG123_DONE || (status == MPG123_OK && done == 0))
             break;
         if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
             return false;
     }
-    pcm.resize(filled - filled % out.frameBytes);
-    return !pcm.empty();
+    pcm.size -= pcm.size % out.frameBytes;
+    return pcm.size > 0;
 }
 
 } // namespace
 
 struct FSOUND_SAMPLE {
     Mix_Chunk chunk{};
-    std::vector<Uint8> pcm;
+    Pcm pcm;
 };
 
 struct FSOUND_STREAM {
     mpg123_handle* decoder = nullptr;
-    int file = -1; // what the decoder reads
     int loopCount = 0;
     // The rest is the audio thread's while the stream plays on an open device.
     int loopsLeft = 0;
@@ -287,21 +233,23 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* path, unsigned int, int, int)
     if (path == nullptr || !soundDeviceStarted())
         return nullptr;
     const OutputFormat& out = soundFormat();
-    mpg123_handle* decoder = sampleDecoder(out);
-    const int file = decoder != nullptr ? openAsAudio(decoder, path) : -1;
-    if (file < 0)
+    mpg123_handle* decoder = takeDecoder(out);
+    if (decoder == nullptr)
         return nullptr;
+    if (!openAsAudio(decoder, path)) {
+        keepDecoder(decoder);
+        return nullptr;
+    }
     FSOUND_SAMPLE* sample = new FSOUND_SAMPLE;
     bool decoded = decodeAll(decoder, out, sample->pcm);
-    mpg123_close(decoder);
-    closeFile(file);
+    keepDecoder(decoder);
     if (!decoded) {
         delete sample;
         return nullptr;
     }
     sample->chunk.allocated = 0; // the buffer is ours, not SDL_mixer's
-    sample->chunk.abuf = sample->pcm.data();
-    sample->chunk.alen = static_cast<Uint32>(sample->pcm.size());
+    sample->chunk.abuf = sample->pcm.bytes.get();
+    sample->chunk.alen = static_cast<Uint32>(sample->pcm.size);
     sample->chunk.volume = MIX_MAX_VOLUME;
     return sample;
 }
@@ -339,26 +287,23 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {
 FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
     if (path == nullptr || !soundDeviceStarted())
         return nullptr;
-    mpg123_handle* decoder = newDecoder(soundFormat());
+    mpg123_handle* decoder = takeDecoder(soundFormat());
     if (decoder == nullptr)
         return nullptr;
     // The first frame must decode to sound; the rest is decoded as it plays.
     Uint8 probe[ProbeBytes];
     std::size_t done = 0;
-    const int file = openAsAudio(decoder, path);
-    bool audio = file >= 0;
+    bool audio = openAsAudio(decoder, path);
     if (audio) {
         int status = mpg123_read(decoder, probe, sizeof probe, &done);
         audio = (status == MPG123_OK || status == MPG123_DONE) && done > 0;
     }
     if (!audio) {
-        mpg123_delete(decoder);
-        closeFile(file);
+        keepDecoder(decoder);
         return nullptr;
     }
     FSOUND_STREAM* stream = new FSOUND_STREAM;
     stream->decoder = decoder;
-    stream->file = file;
     return stream;
 }
 
@@ -404,8 +349,7 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
             AudioLock lock(open);
             stopPlaying(*stream);
         }
-        mpg123_delete(stream->decoder);
-        closeFile(stream->file);
+        keepDecoder(stream->decoder);
         delete stream;
     });
     return true;

@@ -3,6 +3,7 @@
 #include "core/big_endian.h"
 #include "platform/regular_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,12 +32,18 @@ std::size_t firstFrame(const unsigned char* head, std::size_t size) {
     return Id3HeaderBytes + tag + ((head[5] & Id3FooterFlag) != 0 ? Id3FooterBytes : 0);
 }
 
+// The first byte alone rules out nearly every position, without a call.
+bool startsTag(const unsigned char* at) {
+    return (at[0] == 'X' && std::memcmp(at, "Xing", 4) == 0) ||
+           (at[0] == 'I' && std::memcmp(at, "Info", 4) == 0);
+}
+
 // False when an Xing/Info tag in the window claims more frames than the file has bytes.
 bool infoTagsPlausible(const unsigned char* window, std::size_t size, std::size_t fileSize) {
     // libmpg123 may take an Info frame it meets after a damaged first frame, so every
     // tag in the window is checked, not only the first frame's.
     for (std::size_t at = 0; at + 12 <= size; ++at) {
-        if (std::memcmp(window + at, "Xing", 4) != 0 && std::memcmp(window + at, "Info", 4) != 0)
+        if (!startsTag(window + at))
             continue;
         const std::uint32_t flags = *readBigEndian32(window, size, at + 4);
         if ((flags & FramesPresent) != 0 && *readBigEndian32(window, size, at + 8) > fileSize)
@@ -60,9 +67,8 @@ bool mp3FileInfoFramePlausible(int file) {
     unsigned char header[Id3HeaderBytes];
     const std::size_t headerSize = readFileAt(file, 0, header, sizeof header);
     const std::size_t start = firstFrame(header, headerSize);
-    std::vector<unsigned char> window(HeadBytes);
-    std::size_t got = 0;
-    if (start < fileSize)
-        got = readFileAt(file, start, window.data(), window.size());
+    // As much of the window as the file has, so that a short file costs no more.
+    std::vector<unsigned char> window(start < fileSize ? std::min(HeadBytes, fileSize - start) : 0);
+    const std::size_t got = readFileAt(file, start, window.data(), window.size());
     return infoTagsPlausible(window.data(), got, fileSize);
 }

@@ -1,20 +1,20 @@
 #!/usr/bin/python3
-"""Builds the Debian package with cpack and checks it as a packager would: its control
-fields, its dependencies (each runtime library asked for, each dependency met on this
-machine), its file list; then dpkg installs it into a scratch root, and the game is
-started from there, from another folder, and must show its title and play.
+"""Checks a Debian package of the game as a packager would: its control fields, its
+dependencies (each runtime library asked for; for this machine's architecture, each
+dependency met here), its file list. With --play, dpkg installs it into a scratch root,
+and the game is started from there, from another folder, and must show its title and
+play (tests/release/run.sh checks the release's packages so).
 
-    check_deb.py BUILD_DIR OUT_DIR --cpack CPACK --version V ... (see layout.py)"""
+    check_deb.py DEB --version V [--play] ... (see layout.py)"""
 
 import argparse
 import configparser
-import glob
 import gzip
 import os
 import re
-import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -24,7 +24,7 @@ import layout  # noqa: E402
 PACKAGE_PREFIX = "usr"
 # The libraries the game links, by their Debian package names (bookworm).
 RUNTIME_PACKAGES = ("libsdl1.2debian", "libsdl-image1.2", "libsdl-ttf2.0-0",
-                    "libsdl-gfx1.2-5", "libsdl-mixer1.2", "libmpg123-0", "libgl1",
+                    "libsdl-gfx1.2-5", "libmpg123-0", "libgl1",
                     "libglu1-mesa")
 RELATIONS = {"<<": "lt", "<=": "le", "=": "eq", ">=": "ge", ">>": "gt"}  # as dpkg spells them
 # The folders of programs on a Debian user's PATH (/etc/profile, systemd's user PATH).
@@ -36,16 +36,6 @@ DEPENDENCY = re.compile(r"([a-z0-9][a-z0-9.+-]*)(?::\w+)?\s*(?:\((<<|<=|=|>=|>>)
 
 def output(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
-
-
-def build_package(cpack, build_dir, out_dir):
-    shutil.rmtree(out_dir, ignore_errors=True)
-    subprocess.run([cpack, "--config", os.path.join(build_dir, "CPackConfig.cmake"),
-                    "-G", "DEB", "-B", out_dir], check=True)
-    debs = glob.glob(os.path.join(out_dir, "*.deb"))
-    if len(debs) != 1:
-        raise AssertionError(f"cpack made {debs}, not one package")
-    return debs[0]
 
 
 def parse_depends(text):
@@ -83,7 +73,7 @@ def check_control(deb, args):
                            "Depends", "Description")}
     print("\n".join(f"{name}: {value}" for name, value in fields.items()))
     wanted = {"Package": "zorvan", "Version": args.version, "Section": "games",
-              "Architecture": output("dpkg", "--print-architecture").strip()}
+              "Architecture": args.architecture}
     wrong = {name: fields[name] for name, value in wanted.items() if fields[name] != value}
     if wrong or not fields["Maintainer"]:
         raise AssertionError(f"control fields wrong: {wrong or fields}")
@@ -99,9 +89,15 @@ def check_control(deb, args):
     missing = [package for package in RUNTIME_PACKAGES if package not in named]
     if missing:
         raise AssertionError(f"Depends lacks {missing}")
+    if args.architecture != host_architecture():
+        return
     unmet = [group for group in groups if not any(met(*alternative) for alternative in group)]
     if unmet:
         raise AssertionError(f"dependencies not met on this Debian: {unmet}")
+
+
+def host_architecture():
+    return output("dpkg", "--print-architecture").strip()
 
 
 def check_contents(deb, args):
@@ -158,22 +154,26 @@ def install_into_scratch_root(deb, root):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build_dir")
-    parser.add_argument("out_dir")
-    parser.add_argument("--cpack", required=True)
+    parser.add_argument("deb")
     parser.add_argument("--version", required=True)
+    parser.add_argument("--architecture", default=None,
+                        help="the package's (this machine's by default)")
+    parser.add_argument("--play", action="store_true",
+                        help="install it into a scratch root and play the game from there")
     layout.add_arguments(parser)
     args = parser.parse_args()
+    args.architecture = args.architecture or host_architecture()
 
-    deb = build_package(args.cpack, args.build_dir, args.out_dir)
-    check_control(deb, args)
-    check_contents(deb, args)
-    root = os.path.join(args.out_dir, "root")
-    install_into_scratch_root(deb, root)
-    check_launcher_named(root, args)
-    check_launch.play(os.path.join(root, PACKAGE_PREFIX, args.launcher_dir),
-                      os.path.join(root, PACKAGE_PREFIX, args.data_dir))
-    print("package good:", deb)
+    check_control(args.deb, args)
+    check_contents(args.deb, args)
+    if args.play:
+        with tempfile.TemporaryDirectory() as scratch:
+            root = os.path.join(scratch, "root")
+            install_into_scratch_root(args.deb, root)
+            check_launcher_named(root, args)
+            check_launch.play(os.path.join(root, PACKAGE_PREFIX, args.launcher_dir),
+                              os.path.join(root, PACKAGE_PREFIX, args.data_dir))
+    print("package good:", args.deb)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a release's dist/ must hold: the release files and SHA256SUMS, the checksums right,
-# the version of CMake's project() everywhere it is shown, and a package lintian accepts
+# the version of CMake's project() everywhere it is shown, and packages lintian accepts
 # without error or warning.
 #   check_dist.sh DIST SOURCE_TREE
 set -euo pipefail
@@ -12,11 +12,12 @@ fail() {
 version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in $source/CMakeLists.txt"
 deb=zorvan_${version}_$(dpkg --print-architecture).deb
+arm64_deb=zorvan_${version}_arm64.deb
 tarball=zorvan-$version.tar.gz
 zip=zorvan-$version-windows-x86_64.zip
 
 web_zip=zorvan-$version-web.zip
-expected=("$deb" "$tarball")
+expected=("$deb" "$arm64_deb" "$tarball")
 [ -f "$source/packaging/windows/build.sh" ] && expected+=("$zip")
 [ -f "$source/packaging/windows/installer.sh" ] && expected+=("${zip%.zip}-setup.exe")
 [ -f "$source/web/release.sh" ] && expected+=("$web_zip")
@@ -30,22 +31,25 @@ summed=$(awk '{print $2}' "$dist/SHA256SUMS" | sort)
 # The version and the release date as the package shows them.
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb -x "$dist/$deb" "$unpacked"
-release_date=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$source/packaging/changelog" | head -n 1)" +%F)
+release_date=$(date -u -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" +%F)
 shown() {
     local what=$1 text=$2 wanted=$3
     grep -qF -- "$wanted" <<<"$text" || fail "$what: \"$wanted\" not in: $(head -c 300 <<<"$text")"
     echo "$what: $wanted"
 }
-package_version=$(dpkg-deb -f "$dist/$deb" Version)
-[ "$package_version" = "$version" ] || fail "the package is version $package_version"
-shown "man page" "$(zcat "$unpacked/usr/share/man/man6/zorvan.6.gz" | head -n 1)" "\"Zorvan $version\""
-shown "metainfo" "$(cat "$unpacked"/usr/share/metainfo/*.metainfo.xml)" \
-    "<release version=\"$version\" date=\"$release_date\"/>"
-shown "changelog" "$(zcat "$unpacked/usr/share/doc/zorvan/changelog.gz" | head -n 1)" \
-    "zorvan ($version)"
-
-lintian --fail-on error,warning --display-info "$dist/$deb"
+for package in "$deb" "$arm64_deb"; do
+    rm -rf "$unpacked/package"
+    dpkg-deb -x "$dist/$package" "$unpacked/package"
+    package_version=$(dpkg-deb -f "$dist/$package" Version)
+    [ "$package_version" = "$version" ] || fail "$package is version $package_version"
+    shown "$package: man page" "$(zcat "$unpacked/package/usr/share/man/man6/zorvan.6.gz" | head -n 1)" \
+        "\"Zorvan $version\""
+    shown "$package: metainfo" "$(cat "$unpacked"/package/usr/share/metainfo/*.metainfo.xml)" \
+        "<release version=\"$version\" date=\"$release_date\"/>"
+    shown "$package: changelog" \
+        "$(zcat "$unpacked/package/usr/share/doc/zorvan/changelog.gz" | head -n 1)" "zorvan ($version)"
+    lintian --fail-on error,warning --display-info "$dist/$package"
+done
 
 # The web zip: one folder whose page and service worker name the same build.
 if [ -f "$source/web/release.sh" ]; then

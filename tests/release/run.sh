@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release made twice, from two clones of the last commit in different folders, at
 # different times, under a different umask, time zone and locale: every file in dist/
-# must be the same bytes. Then the files themselves are checked, and the source tarball
-# is built, tested and installed on its own.
+# must be the same bytes. Then the files themselves are checked (the Debian packages'
+# fields and files, and the amd64 one installed and played), the source tarball is built,
+# tested and installed on its own, and the amd64 package passes its autopkgtest.
 #   tests/release/run.sh        (ZORVAN_RELEASE_KEEP=1 keeps the work folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,7 +46,23 @@ echo "release tests: two releases in $((SECONDS - start)) s"
 bash "$here/compare.sh" "$first/dist" "$second/dist"
 version=$(sed -n 's/^project(zorvan VERSION \([0-9][0-9.]*\).*/\1/p' "$first/CMakeLists.txt")
 bash "$here/check_dist.sh" "$first/dist" "$first"
-PYTHONPATH=$first/tests /usr/bin/python3 "$here/play_deb.py" "$first/dist/zorvan_${version}_$(dpkg --print-architecture).deb" \
-    "$first"
+read -r -a layout <<<"$(cmake -DSOURCE="$first" -P "$here/package_layout.cmake" 2>&1)"
+check_deb() {
+    PYTHONDONTWRITEBYTECODE=1 PYTHONPATH=$first/tests /usr/bin/python3 \
+        "$first/tests/install/check_deb.py" "$first/dist/zorvan_${version}_$1.deb" \
+        --version "$version" --architecture "$1" "${layout[@]}" "${@:2}"
+}
+check_deb "$(dpkg --print-architecture)" --play
+check_deb arm64
 bash "$here/tarball.sh" "$first/dist/zorvan-$version.tar.gz" "$first" "$tmp/tarball"
+# The package's own tests (debian/tests) against the amd64 package, from the tarball's tree.
+started=$SECONDS
+if ! bash "$first/packaging/autopkgtest.sh" "$first/dist/zorvan_${version}_$(dpkg --print-architecture).deb" \
+    "$tmp/tarball/unpacked/zorvan-$version" >"$tmp/autopkgtest.log" 2>&1; then
+    tail -n 60 "$tmp/autopkgtest.log" >&2
+    echo "release tests: autopkgtest failed" >&2
+    exit 1
+fi
+grep -A2 '@@@ summary' "$tmp/autopkgtest.log"
+echo "release tests: autopkgtest passed in $((SECONDS - started)) s"
 echo "release tests: passed"

@@ -69,12 +69,16 @@ build_libsdl1_2() {
 
 
 # The library only, with the generic C decoder: hand-written assembly is invisible to
-# the instrumentation. The synthesis filters and DCTs are left out of the coverage
-# instrumentation (not of the sanitizers): their comparisons are sample arithmetic, and
-# tracing them took most of each input's time.
+# the instrumentation. The synthesis filters and DCTs (layer III's among them) are left
+# out of the coverage instrumentation (not of the sanitizers): their comparisons are
+# sample arithmetic, and tracing them took most of each input's time. So are the tables
+# the decoder computes at every file it opens, the same whatever the file.
 build_mpg123() {
     target_flags
-    printf '%s\n' 'src:*/synth*' 'src:*/dct*' >coverage-ignore.txt
+    printf '%s\n' 'src:*/synth*' 'src:*/dct*' 'fun:INT123_dct36' 'fun:dct12' \
+        'fun:INT123_make_decode_tables' 'fun:INT123_init_layer12_stuff' \
+        'fun:INT123_init_layer12_table' 'fun:INT123_init_layer3_stuff' \
+        'fun:INT123_init_layer3_gainpow2' >coverage-ignore.txt
     CFLAGS="$CFLAGS -fsanitize-coverage-ignorelist=$PWD/coverage-ignore.txt"
     autotools_static --with-cpu=generic_fpu --disable-modules --with-audio=dummy \
         --with-default-audio=dummy --disable-network

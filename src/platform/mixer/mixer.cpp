@@ -1,11 +1,13 @@
-// The part of SDL_mixer that the sound layer calls, for the builds that have no SDL_mixer
-// of Debian's. Windows and the fuzz targets: the archive lists sdl-mixer1.2's source but
-// serves none of its files. The browser: emscripten's own SDL_mixer is a JavaScript library
-// that knows its own chunk ids only and has no music hook. This one mixes Mix_Chunk
-// structures and the hook over SDL_OpenAudio. SDL 1.2 calls it on an audio thread of its
-// own, so every change to what the callback reads is made under SDL_LockAudio; in a
-// browser the callback runs on the page's one thread between two of the game's frames,
-// and the lock does nothing.
+// The part of SDL_mixer that the sound layer calls, on every platform. Debian's SDL_mixer
+// 1.2 brings some forty libraries into the process for formats the game never plays (its
+// MIDI synthesiser alone loads SDL2, JACK and GLib), and loading them was a tenth of the
+// time to the first frame; Windows and the fuzz targets have no SDL_mixer source to build
+// (the archive lists sdl-mixer1.2's source but serves none of its files); emscripten's own
+// SDL_mixer is a JavaScript library that knows its own chunk ids only and has no music
+// hook. This one mixes Mix_Chunk structures and the hook over SDL_OpenAudio. SDL 1.2 calls
+// it on an audio thread of its own, so every change to what the callback reads is made
+// under SDL_LockAudio; in a browser the callback runs on the page's one thread between
+// two of the game's frames, and the lock does nothing.
 #include "SDL_mixer.h"
 
 #include <SDL.h>
@@ -29,8 +31,6 @@ struct Mixer {
     std::vector<Channel> channels;
     void (*hook)(void*, Uint8*, int) = nullptr;
     void* hookArgument = nullptr;
-    void (*postMix)(void*, Uint8*, int) = nullptr;
-    void* postMixArgument = nullptr;
 };
 
 Mixer mixer;
@@ -69,8 +69,7 @@ void mixChannel(Channel& channel, Uint8* out, int length) {
         channel = Channel();
 }
 
-// SDL's audio callback: the music hook writes the whole buffer, the channels go over it,
-// then the post-mix hook sees the result.
+// SDL's audio callback: the music hook writes the whole buffer, the channels go over it.
 void mixAll(void*, Uint8* out, int length) {
     if (mixer.hook != nullptr)
         mixer.hook(mixer.hookArgument, out, length);
@@ -80,8 +79,6 @@ void mixAll(void*, Uint8* out, int length) {
         if (channel.chunk != nullptr)
             mixChannel(channel, out, length);
     }
-    if (mixer.postMix != nullptr)
-        mixer.postMix(mixer.postMixArgument, out, length);
 }
 
 } // namespace
@@ -91,8 +88,9 @@ int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
         ++mixer.openCount;
         return 0;
     }
-    // Only signed 16-bit samples are mixed here: what the sound layer asks for.
-    if (format != AUDIO_S16LSB)
+    // Only signed 16-bit samples in the machine's order are mixed here: what the sound
+    // layer asks for.
+    if (format != AUDIO_S16SYS)
         return -1;
     SDL_AudioSpec wanted{};
     wanted.freq = frequency;
@@ -100,7 +98,7 @@ int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
     wanted.channels = static_cast<Uint8>(channels);
     wanted.samples = static_cast<Uint16>(chunksize);
     wanted.callback = mixAll;
-    if (SDL_OpenAudio(&wanted, &mixer.spec) != 0 || mixer.spec.format != AUDIO_S16LSB)
+    if (SDL_OpenAudio(&wanted, &mixer.spec) != 0 || mixer.spec.format != AUDIO_S16SYS)
         return -1;
     mixer.openCount = 1;
     SDL_PauseAudio(0);
@@ -114,7 +112,6 @@ void Mix_CloseAudio() {
     SDL_CloseAudio();
     mixer.channels.clear();
     mixer.hook = nullptr;
-    mixer.postMix = nullptr;
 }
 
 int Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
@@ -143,12 +140,6 @@ void Mix_HookMusic(void (*mix)(void*, Uint8*, int), void* argument) {
     mixer.hookArgument = argument;
 }
 
-void Mix_SetPostMix(void (*mix)(void*, Uint8*, int), void* argument) {
-    CallbackLock lock;
-    mixer.postMix = mix;
-    mixer.postMixArgument = argument;
-}
-
 // Plays the chunk once from its start; loops and ticks are not used by the sound layer.
 int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int, int) {
     if (chunk == nullptr || mixer.openCount == 0)
@@ -171,6 +162,16 @@ Mix_Chunk* Mix_GetChunk(int channel) {
     if (channel < 0 || channel >= static_cast<int>(mixer.channels.size()))
         return nullptr;
     return mixer.channels[channel].chunk;
+}
+
+int Mix_Playing(int channel) {
+    CallbackLock lock;
+    int playing = 0;
+    for (int at = 0; at < static_cast<int>(mixer.channels.size()); ++at) {
+        if ((channel < 0 || at == channel) && mixer.channels[at].chunk != nullptr)
+            ++playing;
+    }
+    return playing;
 }
 
 int Mix_HaltChannel(int channel) {
