@@ -23,6 +23,9 @@ namespace {
 
 // How often a minimized window looks whether it is back.
 const Uint32 MinimizedLookMs = 50;
+// The window's buffers a driver may swap between (double buffering; three for a driver
+// that keeps one more).
+const int BuffersToClear = 3;
 
 struct Screen {
     bool managed = false;   // a choice was made: modes, keys and the pause are the screen's
@@ -43,6 +46,10 @@ struct Screen {
     // without framebuffers, through the box.
     bool offscreen = false;
     bool modeChanged = false;
+    // Swaps left whose new back buffer may still hold something in the bars: nothing but
+    // the copy into the box is drawn on the window, so once every buffer the driver swaps
+    // between was cleared, the bars stay black.
+    int barsToClear = 0;
     OffscreenPicture picture;
     // What the window's keys asked since the last frame, in order.
     std::vector<WindowCommand> pending;
@@ -142,6 +149,7 @@ void startDrawing() {
         !screen.modeChanged && box == PixelBox{0, 0, WindowWidth, WindowHeight};
     screen.offscreen = !plainWindow && loadFramebufferCalls() &&
                        makeOffscreenPicture(screen.picture, box.width, box.height);
+    screen.barsToClear = BuffersToClear;
     if (!screen.offscreen) {
         glViewport(box.x, box.y, box.width, box.height);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -321,7 +329,10 @@ bool presentFrame(void (*swap)()) {
         drawn = readDrawnFrame();
     if (screen.offscreen) {
         drawInto(nullptr);
-        clearBars();
+        if (screen.barsToClear > 0) {
+            --screen.barsToClear;
+            clearBars();
+        }
         copyPicture(screen.picture, nullptr, screen.box.x, screen.box.y, screen.box.width,
                     screen.box.height);
     }
@@ -331,6 +342,8 @@ bool presentFrame(void (*swap)()) {
     else
         clearBars();
     const bool waited = waitWhileMinimized();
+    if (waited)
+        screen.barsToClear = BuffersToClear; // a window back on the screen is drawn anew
     if (changing)
         changeScreen(next, drawn);
     return waited;
