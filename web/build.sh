@@ -3,7 +3,7 @@
 # another folder), the folder to serve from any static web server:
 #   index.html, page.js, page.css       the page (web/index.html, web/page/*.js, web/page.css)
 #   zorvan.js, zorvan.wasm              the game, built with emscripten
-#   medias.data, medias-game.data       the media, as two data packages with their loaders
+#   medias.data                         the media, in the order the game needs them
 #   manifest.webmanifest, icons/, sw.js installing it (web/app_icons.py: the app's icons),
 #                                       and playing it offline
 # web/stamp_build.py names the build (a sum of every served file) in index.html and sw.js.
@@ -28,10 +28,11 @@ cmake --build "$cmake_dir" -j"$jobs" --target zorvan
 page_scripts=(keys layout notice score touch gamepad fullscreen sound loader start focus offline
     main)
 
-# Only what this script writes is removed: the folder may be any the caller names.
+# Only what this script writes is removed (and the media packages of earlier builds): the
+# folder may be any the caller names.
 mkdir -p "$out"
 (cd "$out" && rm -rf index.html page.js page.css sw.js manifest.webmanifest zorvan.js \
-    zorvan.wasm medias.js medias.data medias-game.js medias-game.data icons)
+    zorvan.wasm medias.data medias.js medias-game.data medias-game.js icons)
 mkdir -p "$out/icons"
 cp web/page.css web/manifest.webmanifest "$cmake_dir/zorvan.js" "$cmake_dir/zorvan.wasm" "$out/"
 chmod 644 "$out/zorvan.wasm"
@@ -50,6 +51,6 @@ for size in 32 48 64 128 256; do
 done
 /usr/bin/python3 web/app_icons.py packaging/icons/zorvan-256.png "$out/icons"
 # Mounted at /Medias, the game's working folder being the root of its file system.
-bash web/package_medias.sh Medias "$out"
+/usr/bin/python3 web/package_medias.py Medias "$out"
 build=$(/usr/bin/python3 web/stamp_build.py web/index.html web/sw.js "$out")
 echo "web: $out is build $build; serve it, e.g. python3 -m http.server -b 127.0.0.1 -d $out 8000"

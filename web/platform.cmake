@@ -28,6 +28,17 @@ foreach(lib SDL SDL_IMAGE SDL_TTF SDL_GFX SDL_MIXER MPG123 GL GLU)
   add_library(PkgConfig::${lib} INTERFACE IMPORTED)
 endforeach()
 
+# The module is downloaded before the title shows: built for size. -Oz shrinks the code
+# emscripten's optimiser sees at the link, the libraries' included.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# emmalloc, the small allocator: the game's few allocations (a ball, a sound, a picture)
+# need no more. The runtime's JavaScript: TextDecoder is everywhere, nothing reads errno
+# from JavaScript, and the OpenGL calls need no error tracking nor extension names of
+# their own.
+add_link_options(-sMALLOC=emmalloc -sTEXTDECODER=2 -sSUPPORT_ERRNO=0 -sGL_TRACK_ERRORS=0
+  -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
 set(framerate_dir ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/framerate)
 add_library(zorvan_web_platform STATIC ${framerate_dir}/framerate.c ${web_dir}/glibc_rand.cpp)
@@ -60,11 +71,13 @@ target_link_options(PkgConfig::GL INTERFACE -sLEGACY_GL_EMULATION=1 -sMIN_WEBGL_
 # The game's blocking loops run unchanged: SDL_Delay unwinds to the browser and resumes
 # (ASYNCIFY); the game sleeps through direct calls only, so calls through pointers need no
 # unwinding code (a third of the module). exit() runs the exit functions and tells the
-# page (EXIT_RUNTIME). The media come in data packages of their own, loaded by the page
-# (FORCE_FILESYSTEM). The page's clock (page_clock.js) stops while the page is hidden; the
-# sound layer watches the page's audio context (audio_context.js).
+# page (EXIT_RUNTIME). The page writes the media into the game's file system as they
+# come (FORCE_FILESYSTEM). The page's clock (page_clock.js) stops while the page is
+# hidden; the sound layer watches the page's audio context (audio_context.js) and hears
+# from the page when the music it is still fetching is in (coming_files.js).
 target_link_options(PkgConfig::SDL INTERFACE -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-  "SHELL:--js-library ${web_dir}/page_clock.js" "SHELL:--js-library ${web_dir}/audio_context.js")
+  "SHELL:--js-library ${web_dir}/page_clock.js" "SHELL:--js-library ${web_dir}/audio_context.js"
+  "SHELL:--js-library ${web_dir}/coming_files.js")
 set_property(TARGET PkgConfig::SDL APPEND PROPERTY INTERFACE_LINK_DEPENDS ${web_dir}/page_clock.js
-  ${web_dir}/audio_context.js)
+  ${web_dir}/audio_context.js ${web_dir}/coming_files.js)

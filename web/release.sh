@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the page and packs it for any static web host:
 #   build-web-release/zorvan-VERSION-web.zip   (its path is the last line printed)
-# The zip holds one folder, to upload as it is: the page (web/build.sh), README.txt and
-# the licences of the game, its media and what the module is built from. Two builds of
+# The zip holds one folder, to upload as it is: the page (web/build.sh) with precompressed
+# copies of its text and module (web/precompress.py), README.txt and the licences of the game, its media and what the module is built from. Two builds of
 # one commit give the same bytes, from any folder and at any time: the times come from
 # SOURCE_DATE_EPOCH (the last commit's in a checkout of its own), the members are stored
 # in sorted order with fixed modes. ZORVAN_WEB_RELEASE_DIR picks another work folder.
@@ -27,6 +27,8 @@ stage=$work/stage
 rm -rf "$stage"
 ZORVAN_WEB_DIR=$stage/$name ZORVAN_WEB_CMAKE_DIR=$work/cmake bash web/build.sh >&2
 
+# Beside each file that hosts compress, its .br and .gz copies, for hosts that serve them.
+/usr/bin/python3 web/precompress.py "$stage/$name"
 mkdir -p "$stage/$name/licences"
 sed "s/@VERSION@/$version/g" web/README.txt >"$stage/$name/README.txt"
 cp LICENSE "$stage/$name/licences/zorvan.txt"

@@ -21,9 +21,9 @@ WORKER = "sw.js"
 NOT_SERVED = ("licences",)
 # Asked for under the build's id by the page (loader.js) and by index.html.
 VERSIONED = ("page.js", "page.css", "manifest.webmanifest", "zorvan.js", "zorvan.wasm",
-             "medias.js", "medias.data", "medias-game.js", "medias-game.data")
+             "medias.data")
 # The files whose sizes the page checks and shows its progress with.
-SIZED = ("zorvan.wasm", "medias.data", "medias-game.data")
+SIZED = ("zorvan.wasm", "medias.data")
 
 
 def served_files(folder):

@@ -18,24 +18,51 @@ function hex(buffer) {
   }).join('');
 }
 
-// Each file is checked against this build's sum, so that a half-uploaded build or a
-// stale copy from the HTTP cache is never kept: the install fails and the old build stays.
-function keep(cache, entry) {
-  var request = new Request(entry[0], { cache: entry[0] === PAGE ? 'no-cache' : 'default' });
-  return fetch(request).then(function (response) {
-    if (!response.ok) throw new Error(entry[0] + ': ' + response.status);
-    return response.clone().arrayBuffer().then(function (bytes) {
-      return crypto.subtle.digest('SHA-256', bytes);
-    }).then(function (sum) {
-      if (hex(sum) !== entry[1]) throw new Error(entry[0] + ' is not the file of build ' + BUILD);
-      return cache.put(entry[0], response);
+// The response, if its bytes are this build's file.
+function ofThisBuild(entry, response) {
+  if (!response.ok) return Promise.resolve(null);
+  return response.clone().arrayBuffer().then(function (bytes) {
+    return crypto.subtle.digest('SHA-256', bytes);
+  }).then(function (sum) {
+    return hex(sum) === entry[1] ? response : null;
+  });
+}
+
+// Each file is taken from the HTTP cache, where the visit that installs the worker has
+// just put it (a file is never downloaded twice in one visit), else from the network; and
+// checked against this build's sum, so that a half-uploaded build or a stale copy is
+// never kept: the install fails and the old build stays.
+function keep(cache, entry, pageAddress) {
+  var address = entry[0] === PAGE && pageAddress ? pageAddress : entry[0];
+  var cached = fetch(new Request(address, { cache: 'force-cache' })).then(function (response) {
+    return ofThisBuild(entry, response);
+  }, function () { return null; });
+  return cached.then(function (response) {
+    return response || fetch(new Request(entry[0], { cache: 'no-cache' })).then(function (fresh) {
+      return ofThisBuild(entry, fresh).then(function (kept) {
+        if (!kept) throw new Error(entry[0] + ' is not the file of build ' + BUILD);
+        return kept;
+      });
     });
+  }).then(function (response) {
+    return cache.put(entry[0], response);
+  });
+}
+
+// The address the page was opened under (the folder, or its index.html): the HTTP cache
+// holds the page under it.
+function pageAddress() {
+  var folder = self.registration.scope;
+  return self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then(function (all) {
+    var pages = all.map(function (client) { return client.url.split('#')[0]; });
+    return pages.filter(function (url) { return url === folder || url === folder + PAGE; })[0] ||
+      null;
   });
 }
 
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return Promise.all(FILES.map(function (entry) { return keep(cache, entry); }));
+  event.waitUntil(Promise.all([caches.open(CACHE), pageAddress()]).then(function (both) {
+    return Promise.all(FILES.map(function (entry) { return keep(both[0], entry, both[1]); }));
   }).then(function () {
     return self.skipWaiting();
   }).catch(function (error) {

@@ -3,18 +3,30 @@
 #include "platform/failure_notice.h"
 #include "platform/platform.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+
+namespace {
+
+// The C library's stream rather than the C++ one: the same line, without the locale and
+// stream code that std::cerr would bring into every build (a third of the browser's).
+void writeErrorLine(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 void fail(const std::string& message, int status, const std::string& about) {
     // The line first: it stays in stderr.txt whatever becomes of the notice.
-    std::cerr << message << std::endl;
+    writeErrorLine(message);
     showFailureNotice(about.empty() ? message : message + "\n\n" + about);
     exitProcess(status);
 }
 
 void failAtOnce(const std::string& message, int status) {
-    std::cerr << message << std::endl;
+    writeErrorLine(message);
     exitProcessAtOnce(status);
 }
 

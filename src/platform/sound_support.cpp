@@ -25,6 +25,8 @@ void zorvan_stop_audio_watch();
 void zorvan_audio_context_opened();
 int zorvan_audio_context_lost();
 int zorvan_audio_context_may_reopen();
+int zorvan_sound_file_coming(const char* path);
+void zorvan_when_sound_file_arrives(void (*handler)());
 }
 #endif
 
@@ -213,4 +215,22 @@ bool audioDeviceMayReopen() {
 // at every device it opens, so closing and opening the device is enough there.
 bool reopenRestartsAudioSubsystem() {
     return !sdl12CompatRuntime();
+}
+
+// In a browser: the page's list (src/platform/web/coming_files.js).
+bool soundFileStillComing(const char* path) {
+#if defined(__EMSCRIPTEN__)
+    return zorvan_sound_file_coming(path) != 0;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+void whenSoundFileArrives(void (*handler)()) {
+#if defined(__EMSCRIPTEN__)
+    zorvan_when_sound_file_arrives(handler);
+#else
+    (void)handler;
+#endif
 }

@@ -34,3 +34,12 @@ bool audioDeviceMayReopen();
 // Whether a lost device is reopened through a restart of SDL's audio subsystem, which
 // picks the best driver afresh; else only the device is closed and opened again.
 bool reopenRestartsAudioSubsystem();
+
+// Whether the file at path is a sound the browser's page is still fetching while the game
+// runs (the music, which follows the rest of the game's media): only its first bytes are
+// there, enough to tell whether it is a sound, and the whole comes later. Never on desktops,
+// where every file is whole or missing from the start.
+bool soundFileStillComing(const char* path);
+// handler is called, on the game's thread between two frames, whenever a file that was
+// still coming is whole.
+void whenSoundFileArrives(void (*handler)());

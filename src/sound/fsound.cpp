@@ -6,6 +6,7 @@
 // the device is away, or held by its watcher, plays are silent and changes wait for it.
 #include "sound/fsound.h"
 
+#include "platform/sound_support.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_device.h"
 #include "sound/sound_format.h"
@@ -14,9 +15,12 @@
 #include <SDL_mixer.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +94,12 @@ struct FSOUND_SAMPLE {
 
 struct FSOUND_STREAM {
     mpg123_handle* decoder = nullptr;
+    // False while the file is still coming (in a browser, the music follows the rest of
+    // the game's media): its head was found to be a sound, and the whole is opened on the
+    // decoder once it is in.
+    bool whole = true;
+    std::string comingPath;
+    Uint32 playedAt = 0; // SDL_GetTicks() when last started
     int loopCount = 0;
     // The rest is the audio thread's while the stream plays on an open device.
     int loopsLeft = 0;
@@ -98,8 +108,9 @@ struct FSOUND_STREAM {
 
 namespace {
 
-FSOUND_STREAM* playingStream = nullptr; // guarded by the audio lock
-Uint8 deviceSilence = 0;                // the byte value of silence in the fixed format
+FSOUND_STREAM* playingStream = nullptr;    // guarded by the audio lock
+std::vector<FSOUND_STREAM*> comingStreams; // opened on a file still coming; with the device held
+Uint8 deviceSilence = 0;                   // the byte value of silence in the fixed format
 // When the playing stream was started while the device was away, and so first unheard.
 bool startedUnheard = false;
 Uint32 startedUnheardAt = 0;
@@ -141,9 +152,12 @@ int decodeInto(FSOUND_STREAM& stream, Uint8* out, int length) {
 }
 
 // SDL_mixer's music hook, on the audio thread with the audio lock held. It writes the
-// whole buffer: the channels are mixed over it afterwards.
+// whole buffer: the channels are mixed over it afterwards. A stream whose file is still
+// coming plays silence until it is in.
 void mixStream(void*, Uint8* out, int length) {
-    int filled = playingStream != nullptr ? decodeInto(*playingStream, out, length) : 0;
+    int filled = playingStream != nullptr && playingStream->whole
+                     ? decodeInto(*playingStream, out, length)
+                     : 0;
     std::memset(out + filled, deviceSilence, static_cast<std::size_t>(length - filled));
 }
 
@@ -151,6 +165,8 @@ void mixStream(void*, Uint8* out, int length) {
 // moved on by the time it was away, through as many loops as it has left, so that it is
 // heard where it would have been.
 void skipAhead(FSOUND_STREAM& stream, Uint32 awayMs) {
+    if (!stream.whole)
+        return; // still coming: it will start where the time since its start says
     const off_t length = mpg123_length(stream.decoder);
     const off_t at = mpg123_tell(stream.decoder);
     if (length <= 0 || at < 0)
@@ -198,14 +214,52 @@ void haltChannelsPlaying(const Mix_Chunk* chunk) {
 // playing from now, unheard, until the device comes back.
 bool startStream(FSOUND_STREAM& stream, bool open) {
     AudioLock lock(open);
-    if (mpg123_seek(stream.decoder, 0, SEEK_SET) < 0)
+    if (stream.whole && mpg123_seek(stream.decoder, 0, SEEK_SET) < 0)
         return false;
+    stream.playedAt = SDL_GetTicks();
     stream.loopsLeft = stream.loopCount;
     stream.soundedThisPass = false;
     playingStream = &stream; // one music at a time: this replaces any other
     startedUnheard = !open;
     startedUnheardAt = SDL_GetTicks();
     return true;
+}
+
+// The whole of a stream's file is in: it is opened, and a stream that plays is moved on
+// to where it would be by now, as after the device's absence. The whole file was a sound
+// as far as its head goes; one that is not past it stays silent, as a stream whose file
+// fails as it plays does.
+void openWholeFile(FSOUND_STREAM& stream, bool open) {
+    const bool opened = openAsAudio(stream.decoder, stream.comingPath.c_str());
+    stream.comingPath.clear();
+    AudioLock lock(open);
+    stream.whole = opened;
+    if (playingStream != &stream)
+        return;
+    if (!opened) {
+        stopPlaying(stream);
+        return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    skipAhead(stream, now - stream.playedAt);
+    if (!open) { // the device is away too: it puts the music on from now once it is back
+        startedUnheard = true;
+        startedUnheardAt = now;
+    }
+}
+
+void openArrivedStreams() {
+    changeWithDevice([](bool open) {
+        std::vector<FSOUND_STREAM*> arrived;
+        for (FSOUND_STREAM* stream : comingStreams) {
+            if (!soundFileStillComing(stream->comingPath.c_str()))
+                arrived.push_back(stream);
+        }
+        for (FSOUND_STREAM* stream : arrived) {
+            comingStreams.erase(std::find(comingStreams.begin(), comingStreams.end(), stream));
+            openWholeFile(*stream, open);
+        }
+    });
 }
 
 } // namespace
@@ -220,6 +274,7 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
         deviceSilence = soundFormat().silence;
         playingStream = nullptr; // it played on the device SDL_Quit closed
         setDeviceReopenedHandler(restoreMusic);
+        whenSoundFileArrives(openArrivedStreams);
     }
     setMixingChannels(maxchannels);
     changeWithDevice([](bool open) {
@@ -304,6 +359,12 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int, int, int) {
     }
     FSOUND_STREAM* stream = new FSOUND_STREAM;
     stream->decoder = decoder;
+    if (soundFileStillComing(path)) { // its head is a sound: the rest is opened once it is in
+        mpg123_close(decoder);
+        stream->whole = false;
+        stream->comingPath = path;
+        changeWithDevice([stream](bool) { comingStreams.push_back(stream); });
+    }
     return stream;
 }
 
@@ -349,6 +410,8 @@ bool FSOUND_Stream_Close(FSOUND_STREAM* stream) {
             AudioLock lock(open);
             stopPlaying(*stream);
         }
+        comingStreams.erase(std::remove(comingStreams.begin(), comingStreams.end(), stream),
+                            comingStreams.end());
         keepDecoder(stream->decoder);
         delete stream;
     });

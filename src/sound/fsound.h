@@ -30,7 +30,9 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 
 // Opens the file at path for decoding as it plays. Null for a missing or undecodable file,
-// or before start-up.
+// or before start-up. A file still coming (in a browser, the music follows the rest of
+// the game's media) is judged by its first bytes; the stream plays unheard until the whole
+// is in, then from where it would be by then.
 FSOUND_STREAM* FSOUND_Stream_Open(const char* path, unsigned int mode, int offset, int length);
 // -1: repeat for ever, without a gap. 0: play once (the default). n > 0: n more times.
 bool FSOUND_Stream_SetLoopCount(FSOUND_STREAM* stream, int count);

@@ -55,8 +55,16 @@ done
 if [ -f "$source/web/release.sh" ]; then
     unzip -q "$dist/$web_zip" -d "$unpacked/web"
     page=$unpacked/web/zorvan-$version-web
-    for file in index.html sw.js zorvan.js zorvan.wasm medias.data medias-game.data README.txt; do
+    for file in index.html sw.js zorvan.js zorvan.wasm medias.data README.txt; do
         [ -f "$page/$file" ] || fail "$web_zip holds no $file"
+    done
+    # Each precompressed copy is its file's bytes.
+    for file in index.html sw.js page.js page.css zorvan.js zorvan.wasm manifest.webmanifest; do
+        /usr/bin/python3 -c 'import brotli, gzip, sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(brotli.decompress(open(sys.argv[1] + ".br", "rb").read()) != data or
+         gzip.decompress(open(sys.argv[1] + ".gz", "rb").read()) != data)' "$page/$file" ||
+            fail "$web_zip: $file.br or $file.gz is missing or not $file"
     done
     build=$(sed -n 's/.*data-build="\([0-9a-f]*\)".*/\1/p' "$page/index.html")
     [ -n "$build" ] && grep -q "^var BUILD = '$build';" "$page/sw.js" ||

@@ -11,6 +11,21 @@ std::size_t firstSound(const Samples& samples, std::size_t from) {
     return samples.size();
 }
 
+std::size_t findPiece(const Samples& reference, const Samples& capture, std::size_t at,
+                      std::size_t match) {
+    const std::size_t stereoFrame = 2;
+    if (at + match > capture.size())
+        return reference.size();
+    for (std::size_t start = 0; start + match <= reference.size(); start += stereoFrame) {
+        std::size_t same = 0;
+        while (same < match && capture[at + same] == reference[start + same])
+            ++same;
+        if (same == match)
+            return start;
+    }
+    return reference.size();
+}
+
 std::size_t copyStart(const Samples& capture, const Samples& sound, std::size_t from) {
     std::size_t lead = firstSound(sound);
     std::size_t first = firstSound(capture, from);

@@ -16,6 +16,11 @@ std::size_t firstSound(const Samples& samples, std::size_t from = 0);
 // one at or after from.
 std::size_t copyStart(const Samples& capture, const Samples& sound, std::size_t from = 0);
 
+// Index in reference where the match samples of capture from at on are found (on a
+// stereo frame's boundary), or reference.size().
+std::size_t findPiece(const Samples& reference, const Samples& capture, std::size_t at,
+                      std::size_t match);
+
 // capture holds exactly expected from index at on.
 testing::AssertionResult playsAt(const Samples& capture, std::size_t at, const Samples& expected);
 

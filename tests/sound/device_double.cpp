@@ -33,3 +33,11 @@ bool audioDeviceMayReopen() {
 bool reopenRestartsAudioSubsystem() {
     return true;
 }
+
+bool soundFileStillComing(const char* path) {
+    return deviceDouble.comingFiles.count(path) != 0;
+}
+
+void whenSoundFileArrives(void (*handler)()) {
+    deviceDouble.fileArrived = handler;
+}

@@ -35,18 +35,6 @@ void loseDevice() {
     watchSoundDevice();
 }
 
-// Index in reference where the piece of capture from at on is found, or reference.size().
-std::size_t findPiece(const Samples& reference, const Samples& capture, std::size_t at) {
-    for (std::size_t start = 0; start + MatchSamples <= reference.size(); start += StereoFrame) {
-        std::size_t same = 0;
-        while (same < MatchSamples && capture[at + same] == reference[start + same])
-            ++same;
-        if (same == MatchSamples)
-            return start;
-    }
-    return reference.size();
-}
-
 // A watcher's pass on a thread of its own, as on desktops, that keeps the device held
 // until letGo().
 struct BusyWatcher {
@@ -154,7 +142,7 @@ TEST(SoundDeviceLoss, MusicGoesOnWhereItWouldHaveBeen) {
 
     std::size_t first = firstSound(capture);
     ASSERT_LT(first + MatchSamples, capture.size()) << "no music once the device is back";
-    std::size_t at = findPiece(music, capture, first);
+    std::size_t at = findPiece(music, capture, first, MatchSamples);
     ASSERT_LT(at, music.size()) << "what plays is not the music";
     const double atMs = 1000.0 * static_cast<double>(at / StereoFrame) / MixRate;
     EXPECT_NEAR(atMs, unheardMs, MusicSlackMs) << "the music is not where it would have been";

@@ -2,8 +2,10 @@
 and timings, the pictures the game paints (to tell on a screenshot what it shows), and the
 steps every test takes (a fresh page up to its title, a build of one's own)."""
 
+import json
 import os
 import re
+import struct
 import shutil
 import subprocess
 import time
@@ -21,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PAGE = os.path.abspath(os.environ.get("ZORVAN_WEB_DIR", os.path.join(ROOT, "build-web")))
 MEDIAS = os.path.join(ROOT, "Medias")
 PAGE_FILES = ("index.html", "page.js", "page.css", "sw.js", "zorvan.js", "zorvan.wasm",
-              "medias.js", "medias.data", "medias-game.js", "medias-game.data")
+              "medias.data")
 
 CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
 STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
@@ -154,12 +156,30 @@ def end_panel_shown(browser):
     return browser.evaluate("document.getElementById('ended').classList.contains('shown')")
 
 
+def media_contents(folder=PAGE):
+    """The media file's table of contents (web/package_medias.py): {path: (where it
+    starts, its size, what it is for, the head a game waits for)}, and where the file's
+    title part ends."""
+    with open(os.path.join(folder, "medias.data"), "rb") as f:
+        length, = struct.unpack("<I", f.read(4))
+        contents = json.loads(f.read(length))
+    at = 4 + length
+    files = {}
+    title_end = at
+    for entry in contents["files"]:
+        files[entry["path"]] = (at, entry["size"], entry["for"], entry.get("head", 0))
+        at += entry["size"]
+        if entry["for"] == "title":
+            title_end = at
+    return files, title_end
+
+
 def copy_of_page(folder, medias=MEDIAS):
     """A build of the page of one's own in folder, its media packed from medias, stamped
     as the build does; returns its build id."""
     shutil.copytree(PAGE, folder, ignore=shutil.ignore_patterns("medias*", "sw.js"))
-    subprocess.run(["bash", os.path.join(ROOT, "web/package_medias.sh"), medias, folder],
-                   check=True)
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "web/package_medias.py"), medias,
+                    folder], check=True)
     return restamp(folder)
 
 

@@ -2,7 +2,9 @@
 serves a folder as a static host does: text, scripts and WebAssembly compressed with
 brotli (or gzip) when the browser accepts it, everything else as it is; the folder can be
 swapped (a newly uploaded build) and the host cut off (a lost network: every connection
-is closed unanswered), or only some of its files. It notes what it sent, in bytes on the wire."""
+is closed unanswered), or only some of its files, or hold a file back part of the way (a
+slow network at the moment that matters), or cut it there (a network lost in the middle).
+It notes what it sent, in bytes on the wire."""
 
 import email.utils
 import functools
@@ -29,6 +31,7 @@ TYPES = {
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".webmanifest", ".json")
 BROTLI_QUALITY = 11
 GZIP_LEVEL = 9
+HOLD_SECONDS = 120  # the longest a held answer waits to be let go
 
 
 @functools.lru_cache(maxsize=256)
@@ -65,6 +68,9 @@ class StaticHost:
         self.folder = os.path.abspath(folder)
         self.offline = False
         self.dropped = set()  # paths whose every request is left unanswered, its connection closed
+        # path -> (bytes, threading.Event or None): its next answer stops there until the
+        # event is set, or, with none, its connection is closed there
+        self.held = {}
         self.sent = []  # a Sent for each answer
         self._lock = threading.Lock()
         host = self
@@ -91,6 +97,19 @@ class StaticHost:
     def close(self):
         self.httpd.shutdown()
         self.httpd.server_close()
+
+    def hold(self, path, size):
+        """The next answer for path sends its first size bytes, then waits until the event
+        returned is set (the test lets it go)."""
+        release = threading.Event()
+        with self._lock:
+            self.held[path] = (size, release)
+        return release
+
+    def cut(self, path, size):
+        """The next answer for path sends its first size bytes, then closes its connection."""
+        with self._lock:
+            self.held[path] = (size, None)
 
     def sent_since(self, mark):
         with self._lock:
@@ -141,5 +160,19 @@ class StaticHost:
             request.send_header("Content-Encoding", encoding)
             request.send_header("Vary", "Accept-Encoding")
         request.end_headers()
-        request.wfile.write(body)
+        with self._lock:
+            held = self.held.pop(path, None)
+        if held is not None and not encoding:
+            size, release = held
+            request.wfile.write(body[:size])
+            request.wfile.flush()
+            if release is None:
+                request.close_connection = True
+                self._note(path, 200, size, None)
+                return
+            release.wait(HOLD_SECONDS)
+            body_left = body[size:]
+        else:
+            body_left = body
+        request.wfile.write(body_left)
         self._note(path, 200, len(body), encoding)

@@ -1,9 +1,9 @@
 """The page's audio context taken away from the game, as a browser takes it, in headless
 chromium: suspended from outside (allowed to run again at once, or only after a gesture),
-closed, or closed while the page is hidden. The game must play on (frames, captions, no
-error) and its sound must come back where the game is: measured on what the page's audio
-contexts put out, through an analyser on every context's output, and the music found in
-its file. Run by tests/web/run.sh."""
+closed, or closed while the page is hidden; and the music late, held back by the host. The
+game must play on (frames, captions, no error) and its sound must come, or come back,
+where the game is: measured on what the page's audio contexts put out, through an analyser
+on every context's output, and the music found in its file. Run by tests/web/run.sh."""
 
 import functools
 import os
@@ -13,7 +13,9 @@ import unittest
 
 import numpy
 
-from page_helpers import CAPTION, MEDIAS, NOTICE, STRETCH_IN_SECONDS, PageTestCase, open_title
+from browser import Browser
+from page_helpers import (CAPTION, MEDIAS, NOTICE, STRETCH_IN_SECONDS, PageTestCase,
+                          media_contents, open_title)
 
 GAME_START_SECONDS = 0.2  # into a game: its first ball is far from the fighter
 # How long the context stays away; the game must play on meanwhile. The first ball
@@ -176,6 +178,10 @@ class AudioContextTest(PageTestCase):
     def start_game(self):
         b = self.browser
         open_title(b, self.host.url)
+        self.start_from_title()
+
+    def start_from_title(self):
+        b = self.browser
         b.click_canvas()  # the gesture that lets the sound start
         b.wait_for("the sound", lambda: self.states() == ["running"], 5)
         b.key("Enter", True)
@@ -315,6 +321,43 @@ class AudioContextTest(PageTestCase):
         self.assert_heard(1, new_at, "the music on the new context")
         self.print_figures("a closed context replaced")
         self.assert_no_error()
+
+    def late_music(self, release):
+        b = self.browser
+        open_title(b, self.host.url)
+        self.start_from_title()
+        self.assertTrue(b.evaluate("Object.keys(Module.comingFiles).length === 1"),
+                        "the game did not start before the music")
+        time.sleep(AWAY_SECONDS)
+        release.set()
+        b.wait_for("the music in", lambda: b.evaluate(
+            "Object.keys(Module.comingFiles).length === 0"), COME_BACK_SECONDS)
+        arrived_at = self.now()
+        self.assert_music_where_the_game_is(0, arrived_at, "the music late")
+        self.assert_heard(0, arrived_at, "the music once in")
+        self.assert_no_error()
+
+    def late_music_on_a_new_browser(self):
+        """late_music on a browser of its own, whose caches have never held the music."""
+        files, _ = media_contents()
+        start, _, _, head = files["Music/Zorvan.mp3"]
+        shared = self.browser
+        self.browser = Browser()
+        try:
+            self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+            release = self.host.hold("/medias.data", start + head)
+            try:
+                self.late_music(release)
+            finally:
+                release.set()
+        finally:
+            self.browser.close()
+            self.browser = shared
+
+    def test_music_that_comes_late_is_heard_where_the_game_is(self):
+        """The host holds the music back past its head: a game starts without it, and once
+        it is in it is heard as far into the file as the game is into the game."""
+        self.play(self.late_music_on_a_new_browser)
 
     def test_a_closed_context_is_replaced(self):
         b = self.browser

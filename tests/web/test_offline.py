@@ -1,10 +1,13 @@
 """Installing, playing offline, and updates: the page visited once from a static host in
-headless chromium, which would offer to install it (its manifest, its icons); then the network
-cut (the host answers nothing, the browser is offline too): the page loads again from the
-service worker's copy, shows its title and starts a game. A new build on the host then
-reaches the next visit, and the old build's copy goes.
+headless chromium, which would offer to install it (its manifest, its icons), each file
+downloaded once in the visit, the service worker's copies included; a second visit asks the
+network for the page alone; then the network cut (the host answers nothing, the browser is
+offline too): the page loads again from the service worker's copy, shows its title and
+starts a game. A new build on the host then reaches the next visit, and the old build's
+copy goes.
 Run by tests/web/run.sh."""
 
+import collections
 import json
 import os
 import shutil
@@ -94,6 +97,16 @@ class OfflineTest(unittest.TestCase):
                          ("./", "Zorvan", "fullscreen", "landscape"))
         self.check_icons(fields["icons"])
         self.assertEqual(b.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        downloads = collections.Counter(sent.path for sent in self.host.sent_since(0)
+                                        if sent.status == 200)
+        self.assertEqual({path: n for path, n in downloads.items() if n > 1}, {},
+                         "downloaded more than once in one visit")
+
+        # The next visit asks the network for the page itself, and for nothing else.
+        mark = self.host.mark()
+        open_title(b, self.host.url)
+        self.play_a_game()
+        self.assertEqual({sent.path for sent in self.host.sent_since(mark)}, {"/index.html"})
 
         # No network: the host answers nothing and the browser is offline.
         self.host.offline = True
@@ -134,7 +147,7 @@ class OfflineTest(unittest.TestCase):
             with self.subTest(case=case):
                 folder = os.path.join(self.folder, case)
                 copy_of_page(folder)
-                with open(os.path.join(folder, "medias-game.data"), "r+b") as f:
+                with open(os.path.join(folder, "medias.data"), "r+b") as f:
                     f.seek(0, os.SEEK_END)
                     change(f)
                 host = StaticHost(folder)
@@ -145,7 +158,7 @@ class OfflineTest(unittest.TestCase):
                             "document.getElementById('ended').classList.contains('shown')"), 20)
                         self.assertIn("could not be loaded", b.evaluate(
                             "document.getElementById('ended-text').textContent"))
-                        self.assertIn("medias-game.data", b.evaluate(
+                        self.assertIn("medias.data", b.evaluate(
                             "document.getElementById('detail').textContent"))
                     else:
                         self.play_a_game()

@@ -14,8 +14,8 @@ import unittest
 from browser import Browser, Server
 from page_helpers import (CAPTION, HOLD_SECONDS, MEDIAS, PAGE, SAME_PICTURE, SCRIPTS_RAN,
                           START_SECONDS, STRETCH_IN_SECONDS, copy_of_page, difference,
-                          end_panel_shown, fighter_lies_dead, medias_picture, region,
-                          require_built_page, shown_pose)
+                          end_panel_shown, fighter_lies_dead, media_contents, medias_picture,
+                          region, require_built_page, shown_pose)
 from static_host import StaticHost
 
 GAMES_TO_TRY = 6
@@ -328,7 +328,8 @@ class PageTest(unittest.TestCase):
     def test_what_the_page_says_when_a_file_cannot_be_had(self):
         """A file the game cannot read stops it with its own French line, and playing again
         would not help; a file the host does not have is said to be missing from it; a
-        network failure is said to be one, and trying again is offered. Behind the panel,
+        network failure, at the start or in the middle of the media, is said to be one, and
+        trying again is offered. Behind the panel,
         neither the progress nor the controls are left."""
         # what is lost, how, the panel's first words, its detail, its French line (and the
         # game's status), the button offered
@@ -341,8 +342,8 @@ class PageTest(unittest.TestCase):
              "Erreur dans le chargement de l'image du joueur", None),
             ("medias.data", "host", "a file is missing from the host",
              "medias.data is not on the host (404", "", None),
-            ("medias-game.data", "network", "the network failed", "medias-game.data", "",
-             "Try again"),
+            ("zorvan.wasm", "network", "the network failed", "zorvan.wasm", "", "Try again"),
+            ("medias.data", "cut", "the network failed", "medias.data", "", "Try again"),
         ]
         b = self.browser
         b.emulate(844, 390, 3, True)  # a phone, with its controls
@@ -370,6 +371,9 @@ class PageTest(unittest.TestCase):
             host = StaticHost(page)
             if how == "network":
                 host.dropped.add("/" + lost)
+            if how == "cut":  # past the title's files: the title shows, then the failure
+                files, title_end = media_contents(page)
+                host.cut("/" + lost, title_end + 1000)
             try:
                 b.open(host.url)
                 if lost == "Sprites/Zozidizi.png":

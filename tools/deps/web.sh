@@ -12,18 +12,28 @@ target_flags() {
     # emscripten's tools are node scripts that need Debian's node modules.
     export NODE_PATH=/usr/share/nodejs
     export CC=emcc CXX=em++ AR=emar RANLIB=emranlib
-    export CFLAGS="-O2"
+    # For size: the module is downloaded before the title shows.
+    export CFLAGS="-Os"
     export CXXFLAGS=$CFLAGS
 }
 
 # The library only, with the generic C decoder (no assembly for WebAssembly); "none" is
 # the system name this config.sub knows for a host without an OS of its own. The steps
 # are chained: a recipe's failure must not be hidden by a later step's success.
+# Only what the browser build decodes: the game's MP3 files (layer III, 44.1 kHz, the
+# rate the page's device opens at) to 16-bit samples, read from its own file system.
+# Layers I and II, resampling, the float and 32-bit outputs, ID3 and ICY tags, the
+# equaliser and the feeder were two fifths of the module; the tables are computed at the
+# first decoder rather than stored in it. (The 8-bit output stays: this release does not
+# build without it.)
 build_mpg123() {
     target_flags
     emconfigure ./configure --host=wasm32-unknown-none --prefix="$prefix" --disable-shared --enable-static \
         --with-cpu=generic_fpu --disable-modules --with-audio=dummy \
-        --with-default-audio=dummy --disable-network &&
+        --with-default-audio=dummy --disable-network \
+        --disable-layer1 --disable-layer2 --disable-ntom --disable-downsample --disable-32bit \
+        --disable-real --disable-id3v2 --disable-string --disable-icy --disable-equalizer \
+        --disable-feeder --disable-messages --disable-feature_report --enable-runtime-tables &&
         emmake make -j"$jobs" src/libmpg123/libmpg123.la &&
         emmake make install-libLTLIBRARIES install-nodist_includeHEADERS install-includeHEADERS \
             install-pkgconfigDATA

@@ -1,9 +1,14 @@
-// The first load, in two steps so that the title comes early: the module (zorvan.js and
-// zorvan.wasm) and the title's media package (medias.data: the title picture and sound)
-// are all the title needs; the game's media package (medias-game.data: the playfield,
-// the fighter, the balls, the music) comes while the title shows. The loading screen has
-// one progress up to the title: the bytes of what the title needs, then the module's
-// start; the bar under the picture then has a second one, for the game's media.
+// The first load, so that the title comes early and a game soon after: the module
+// (zorvan.js and zorvan.wasm) and the one media file (medias.data, web/package_medias.py),
+// read as it comes. Its table of contents comes first, then the title's picture and
+// sound, which are all the title needs with the module; then what a game needs (the
+// playfield, the fighter, the balls, their sounds); then the music, which a game does not
+// wait for: only its first bytes, so that the game can tell at once whether it can play
+// it. The whole music is written over them once it is in, and the game, told so, plays it
+// from where it would be by then. Each file goes into the game's file system as soon as
+// its bytes are in. The loading screen has one progress up to the title: the bytes of
+// what the title needs, then the module's start; the bar under the picture then has a
+// second one, for what a game waits for.
 // Every file is asked for under the build's id (?v=), so that no cache mixes two builds.
 // A file that cannot be had stops the load with what went wrong: missing from the host,
 // an error of the host's, the network, or a file of another build.
@@ -12,11 +17,10 @@ var build = document.documentElement.dataset.build || '';
 var stamped = build.charAt(0) !== '@';
 var expectedSizes = stamped ? JSON.parse(document.documentElement.dataset.sizes) : {};
 var loaded = {}; // file -> bytes received so far
-var moduleStep = 0; // what is done of the module's start: 0, then DOWNLOADED, INSTANTIATED
-var gameMediasReady = false;
+var instantiated = false; // the module is compiled and made
+var titleMediasReady = false;
+var gameMediasReady = false; // all a game waits for is in the game's file system
 
-var TITLE_FILES = ['zorvan.wasm', 'medias.data'];
-var GAME_FILES = ['medias-game.data'];
 // The share of the first progress that the title's bytes make; the module's compiling and
 // start make the rest.
 var DOWNLOADED = 0.9;
@@ -26,7 +30,6 @@ function versioned(name) {
   return stamped ? name + '?v=' + build : name;
 }
 
-// Why a file could not be had: what the player is told, and whether trying again can help.
 var FAILURES = {
   missing: { text: 'The game could not be loaded: a file is missing from the host.',
              retry: false },
@@ -66,68 +69,153 @@ function fetchOk(name) {
   }, networkFailed(name));
 }
 
-function loadProgress(names) {
-  var total = 0;
-  var done = 0;
-  names.forEach(function (name) {
-    total += expectedSizes[name] || 0;
-    done += Math.min(loaded[name] || 0, expectedSizes[name] || 0);
-  });
-  return total > 0 ? done / total : 0;
-}
-
-// The file's bytes, counted as they come in; a size other than the build's means a
-// half-uploaded or newer build on the server.
-function fetchBytes(name, onProgress) {
+// The file's bytes, counted as they come in, each new part handed to onPart; a size other
+// than the build's means a half-uploaded or newer build on the server.
+function fetchParts(name, onPart) {
   return fetchOk(name).then(function (response) {
-    if (!response.body || !response.body.getReader) return response.arrayBuffer();
-    var reader = response.body.getReader();
-    var chunks = [];
     var received = 0;
+    function take(bytes) {
+      received += bytes.byteLength;
+      loaded[name] = received;
+      onPart(bytes);
+    }
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (bytes) { take(new Uint8Array(bytes)); });
+    }
+    var reader = response.body.getReader();
     function next() {
       return reader.read().then(function (part) {
         if (part.done) return;
-        chunks.push(part.value);
-        received += part.value.byteLength;
-        loaded[name] = received;
-        onProgress();
+        take(part.value);
         return next();
       });
     }
-    return next().then(function () {
-      var bytes = new Uint8Array(received);
-      var at = 0;
-      chunks.forEach(function (chunk) { bytes.set(chunk, at); at += chunk.byteLength; });
-      return bytes.buffer;
-    });
-  }).then(function (bytes) {
-    loaded[name] = bytes.byteLength;
-    onProgress();
-    if (stamped && bytes.byteLength !== expectedSizes[name]) {
-      throw loadError('version', name + ': ' + bytes.byteLength + ' bytes where this page ' +
+    return next();
+  }).then(function () {
+    if (stamped && loaded[name] !== expectedSizes[name]) {
+      throw loadError('version', name + ': ' + (loaded[name] || 0) + ' bytes where this page ' +
                       'expects ' + expectedSizes[name]);
     }
-    return bytes;
   }).catch(networkFailed(name));
 }
 
-function runScript(text) {
-  var script = document.createElement('script');
-  script.textContent = text;
-  document.head.appendChild(script);
+// The whole file in one buffer.
+function fetchBytes(name, onProgress) {
+  var chunks = [];
+  return fetchParts(name, function (part) {
+    chunks.push(part);
+    onProgress();
+  }).then(function () {
+    var bytes = new Uint8Array(loaded[name] || 0);
+    var at = 0;
+    chunks.forEach(function (chunk) { bytes.set(chunk, at); at += chunk.byteLength; });
+    return bytes.buffer;
+  });
 }
 
-// A media package: its loader script (made by emscripten's file packager) run with its
-// data already fetched, which it takes from Module.getPreloadedPackage.
-var preloadedPackages = {};
-function loadMediaPackage(name, onProgress) {
-  var script = fetchOk(name + '.js').then(function (response) {
-    return response.text();
-  }).catch(networkFailed(name + '.js'));
-  return Promise.all([script, fetchBytes(name + '.data', onProgress)]).then(function (both) {
-    preloadedPackages[name + '.data'] = both[1];
-    runScript(both[0]);
+// The media file as it comes: its table of contents, then each file, written into the
+// game's file system once its bytes (or, for the music, its head) are in.
+var medias = {
+  bytes: new Uint8Array(expectedSizes['medias.data'] || 0),
+  received: 0,
+  files: null, // from the table of contents: path, size, for, head; and start, where it is
+  mount: '',
+  titleEnd: 0, // where the title's files end
+  gameEnd: 0, // where what a game waits for ends
+  next: 0, // the first file not yet written whole
+};
+var fileSystem = null; // the module, once its file system can take files
+var filesToWrite = []; // [path, bytes, whole] that came before it could
+var comingFiles = {}; // the module's: absolute path -> true while only the head is there
+
+function keepMediaBytes(part) {
+  if (medias.received + part.byteLength > medias.bytes.byteLength) {
+    var larger = new Uint8Array(Math.max(2 * medias.bytes.byteLength,
+                                         medias.received + part.byteLength));
+    larger.set(medias.bytes.subarray(0, medias.received));
+    medias.bytes = larger;
+  }
+  medias.bytes.set(part, medias.received);
+  medias.received += part.byteLength;
+}
+
+function readContents() {
+  if (medias.received < 4) return false;
+  var view = new DataView(medias.bytes.buffer, 0, 4);
+  var length = view.getUint32(0, true);
+  if (medias.received < 4 + length) return false;
+  var contents = JSON.parse(new TextDecoder().decode(medias.bytes.subarray(4, 4 + length)));
+  var at = 4 + length;
+  medias.mount = contents.mount;
+  medias.files = contents.files;
+  medias.files.forEach(function (file) {
+    file.start = at;
+    at += file.size;
+    if (file.for === 'title') medias.titleEnd = at;
+    if (file.for !== 'later') medias.gameEnd = at;
+    else medias.gameEnd = Math.max(medias.gameEnd, file.start + file.head);
   });
+  return true;
+}
+
+function writeMediaFile(path, bytes, whole) {
+  if (!fileSystem) {
+    filesToWrite.push([path, bytes, whole]);
+    return;
+  }
+  var name = medias.mount + '/' + path;
+  var folder = name.slice(0, name.lastIndexOf('/'));
+  fileSystem.FS_createPath('/', folder.slice(1), true, true);
+  var wasComing = comingFiles[name];
+  if (wasComing) fileSystem.FS_unlink(name);
+  // Owned, not copied: the bytes stay where they came in.
+  fileSystem.FS_createDataFile(folder, name.slice(folder.length + 1), bytes, true, false, true);
+  if (!whole) {
+    comingFiles[name] = true;
+    return;
+  }
+  delete comingFiles[name];
+  if (wasComing && gameRunning() && fileSystem.soundFileArrived) fileSystem.soundFileArrived();
+}
+
+function writeArrivedFiles() {
+  while (medias.next < medias.files.length) {
+    var file = medias.files[medias.next];
+    var end = file.start + file.size;
+    if (medias.received >= end) {
+      writeMediaFile(file.path, medias.bytes.subarray(file.start, end), true);
+      ++medias.next;
+      continue;
+    }
+    if (file.head && !file.headWritten && medias.received >= file.start + file.head) {
+      file.headWritten = true;
+      writeMediaFile(file.path, medias.bytes.slice(file.start, file.start + file.head), false);
+    }
+    return;
+  }
+}
+
+function takeMediaBytes(part) {
+  keepMediaBytes(part);
+  if (!medias.files && !readContents()) return showTitleProgress();
+  writeArrivedFiles();
+  if (!titleMediasReady && medias.received >= medias.titleEnd) {
+    titleMediasReady = true; // the title's files are written: they come first
+    if (fileSystem) fileSystem.removeRunDependency('medias');
+  }
+  showTitleProgress();
+  if (!gameMediasReady && medias.received >= medias.gameEnd) {
+    gameMediasReady = true;
+    startWhenReady();
+    showNotice();
+  }
+  showGameProgress();
+}
+
+// What has come of the bytes from `from` to `to` of the media file: 0 to 1.
+function mediaShare(from, to) {
+  if (!medias.files) return 0;
+  return to > from ? Math.min(1, Math.max(0, medias.received - from) / (to - from)) : 1;
 }
 
 function showBar(id, fraction) {
@@ -139,10 +227,16 @@ function showBar(id, fraction) {
   return true;
 }
 
-// The first progress: the title's bytes, then the module's start; whole once it runs.
+// The first progress: the title's bytes (the module's and the title's media), then the
+// module's start; whole once it runs.
 function titleProgress() {
   if (gameStarted) return 1;
-  return Math.max(moduleStep, DOWNLOADED * loadProgress(TITLE_FILES));
+  if (instantiated && titleMediasReady) return INSTANTIATED;
+  var wasm = expectedSizes['zorvan.wasm'] || 0;
+  var titleBytes = medias.files ? medias.titleEnd : expectedSizes['medias.data'] || 0;
+  var total = wasm + titleBytes;
+  var done = Math.min(loaded['zorvan.wasm'] || 0, wasm) + Math.min(medias.received, titleBytes);
+  return total > 0 ? DOWNLOADED * done / total : 0;
 }
 
 function showTitleProgress() {
@@ -152,44 +246,44 @@ function showTitleProgress() {
   showNotice();
 }
 
+// The second: what a game waits for, past the title's.
+function gameProgress() {
+  return gameMediasReady ? 1 : mediaShare(medias.titleEnd, medias.gameEnd);
+}
+
+// Shown from the title on: what came before counts in it then.
 function showGameProgress() {
   var bar = document.getElementById('media-progress');
   bar.classList.toggle('shown', gameStarted && !gameMediasReady && !gameEnded);
-  if (showBar('media-progress', gameMediasReady ? 1 : loadProgress(GAME_FILES))) showNotice();
+  if (gameStarted && showBar('media-progress', gameProgress())) showNotice();
 }
 
-function loadGameMedias() {
-  loadMediaPackage('medias-game', showGameProgress).then(function () {
-    gameMediasReady = true;
-    showGameProgress();
-    showNotice();
-    startWhenReady();
-    offerOffline();
-  }, loadFailed);
-}
-
-// Starts the whole load; the module is compiled once the title's package is in too, so
-// that its files are in place before the game starts.
+// Starts the whole load. The module is compiled as soon as its bytes are in; it runs once
+// the title's media are in its file system too.
 function loadGame(module) {
   var wasm = fetchBytes('zorvan.wasm', showTitleProgress);
-  var titleMedias = loadMediaPackage('medias', showTitleProgress);
-  module.getPreloadedPackage = function (name) {
-    var data = preloadedPackages[name] || null;
-    delete preloadedPackages[name];
-    return data;
-  };
+  module.comingFiles = comingFiles;
+  module.preRun = [function () {
+    fileSystem = module;
+    if (!titleMediasReady) module.addRunDependency('medias');
+    filesToWrite.splice(0).forEach(function (file) { writeMediaFile.apply(null, file); });
+  }];
   module.instantiateWasm = function (imports, receive) {
-    Promise.all([wasm, titleMedias]).then(function (both) {
-      moduleStep = DOWNLOADED;
-      showTitleProgress();
-      return WebAssembly.instantiate(both[0], imports);
+    wasm.then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
     }).then(function (result) {
-      moduleStep = INSTANTIATED;
+      instantiated = true;
       showTitleProgress();
       receive(result.instance, result.module);
     }, loadFailed);
     return {};
   };
+  fetchParts('medias.data', takeMediaBytes).then(function () {
+    if (!medias.files || medias.next < medias.files.length) {
+      throw loadError('version', 'medias.data ends before its last file');
+    }
+    offerOffline();
+  }).catch(loadFailed);
   showTitleProgress();
   var script = document.createElement('script');
   script.src = versioned('zorvan.js');
@@ -200,5 +294,4 @@ function loadGame(module) {
     }).catch(loadFailed);
   };
   document.body.appendChild(script);
-  titleMedias.catch(loadFailed);
 }

@@ -119,7 +119,6 @@ function startPage() {
       showTitleProgress();
       showGameProgress();
       showNotice();
-      loadGameMedias();
     },
     onExit: gameExited,
     onAbort: function () { gameExited(-1); },

@@ -92,7 +92,7 @@ function showNotice() {
     return setNotice(forms, forms[0] + ' Loading: ' + spokenPercent(titleProgress()));
   }
   if (moment === 'title' && !gameMediasReady) {
-    var media = loadProgress(GAME_FILES);
+    var media = gameProgress();
     var percent = percentOf(media) + '%';
     if (startWanted) {
       return setNotice(['Loading the game... ' + percent],
