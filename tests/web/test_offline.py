@@ -102,11 +102,13 @@ class OfflineTest(unittest.TestCase):
         self.assertEqual({path: n for path, n in downloads.items() if n > 1}, {},
                          "downloaded more than once in one visit")
 
-        # The next visit asks the network for the page itself, and for nothing else.
+        # The next visit asks the network for the page itself, and for nothing else but
+        # the worker's script, which the browser may check for a new version at any visit.
         mark = self.host.mark()
         open_title(b, self.host.url)
         self.play_a_game()
-        self.assertEqual({sent.path for sent in self.host.sent_since(mark)}, {"/index.html"})
+        asked = {sent.path for sent in self.host.sent_since(mark)}
+        self.assertEqual(asked - {"/sw.js"}, {"/index.html"})
 
         # No network: the host answers nothing and the browser is offline.
         self.host.offline = True
