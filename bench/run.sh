@@ -12,7 +12,10 @@
 #   ZORVAN_BENCH_SYNCED_SECONDS  seconds of each on the synced 60 Hz display (default 30)
 #   ZORVAN_BENCH_SOUND_LOSS_SECONDS  seconds of game on a PulseAudio server stopped and
 #                         started again every 2 s (default 30; needs pulseaudio)
-#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced, 8 s of sound loss
+#   ZORVAN_BENCH_FULLSCREEN_SECONDS  seconds of game full screen on a 2560 by 1440 screen
+#                         (default 30)
+#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced, 8 s of sound loss, 5 s
+#                         full screen
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,11 +23,13 @@ seconds=${ZORVAN_BENCH_SECONDS:-120}
 games=${ZORVAN_BENCH_GAMES:-200}
 synced_seconds=${ZORVAN_BENCH_SYNCED_SECONDS:-30}
 loss_seconds=${ZORVAN_BENCH_SOUND_LOSS_SECONDS:-30}
+full_seconds=${ZORVAN_BENCH_FULLSCREEN_SECONDS:-30}
 if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
     seconds=15
     synced_seconds=5
     games=20
     loss_seconds=8
+    full_seconds=5
 fi
 loss_period=2 # seconds between a stop of the sound server and its start, and back
 startups=11 # start-up is short and noisy: the median of this many starts, each program in turn
@@ -94,6 +99,13 @@ for i in $(seq "$startups"); do
     run "$work/floor-start-$i" "$floor" --seconds 0
     run "$work/game-start-$i" "$autopilot" --first-frame
 done
+# The game full screen at 2560 by 1440 (the picture in its 1920 by 1440 box), on a server of
+# its own; the floor as large, for its swaps of the whole screen.
+echo "bench: floor, then game, for ${full_seconds} s each full screen at 2560 by 1440" >&2
+stop_xvfb
+start_xvfb 2560x1440x24
+run "$work/floor-full" "$floor" --seconds "$full_seconds" --fullscreen
+run "$work/game-full" "$autopilot" --seconds "$full_seconds" --fullscreen
 floor_startup=$(for i in $(seq "$startups"); do figure "$work/floor-start-$i" startup_ms; done | median)
 game_startup=$(for i in $(seq "$startups"); do figure "$work/game-start-$i" startup_ms; done | median)
 
@@ -115,6 +127,13 @@ if [ -f "$synced_display" ]; then
     echo "floor_fps_synced_60hz: $floor_synced"
     echo "ratio_fps_synced_60hz: $(ratio "$game_synced" "$floor_synced")"
 fi
+for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p99_ms cpu_s_per_s; do
+    game=$(figure "$work/game-full" $name)
+    floor_value=$(figure "$work/floor-full" $name)
+    echo "game_fullscreen_$name: $game"
+    echo "floor_fullscreen_$name: $floor_value"
+    echo "ratio_fullscreen_$name: $(ratio "$game" "$floor_value")"
+done
 if [ -f "$work/game-sound-loss" ]; then
     for name in fps interval_p99_ms interval_max_ms busy_max_ms deaths; do
         echo "game_sound_loss_$name: $(figure "$work/game-sound-loss" $name)"
