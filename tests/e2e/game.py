@@ -20,6 +20,9 @@ GAME_CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
 WINDOW_SIZE = (640, 480)
 START_SECONDS = 15
 EXIT_SECONDS = 15
+# A hang guard for the title screen after a game ends: the death's three seconds, then the
+# title's picture and sound loaded, which a busy machine (a sanitized build) makes slow.
+DEATH_END_SECONDS = 15
 MISSING = None  # as a media change: the file is removed
 # Larger than the game's window, so that a wrong size would show; no cursor to show in
 # the screenshots, which are taken of the screen.
@@ -218,6 +221,19 @@ class Game:
         self.press("Return", lambda: self.caption_if(GAME_CAPTION.match),
                    what="RETURN to start a game")
         return self.caption()
+
+    def end_game(self, timeout=DEATH_END_SECONDS, what="ESC to bring the title back"):
+        """Ends the game in progress with ESC and returns once the title screen is back:
+        at once, or after the death if the fighter fell meanwhile. On the title screen an
+        ESC ends the program: its own key-down once the title waits, or an ESC still held
+        when the wait begins. So ESC is tapped (down and up together), not held until the
+        title shows, and only while the caption shows a game (or its death): a tap that
+        comes during the death, or while the next title stretches in, is read there as a
+        key no longer held, and dropped."""
+        self.display.focus(self.window)  # first, so that the tap follows the look at once
+        if self.caption_if(GAME_CAPTION.match):
+            self.display.tap("Escape", 0)
+        return self.wait_caption(lambda c: c == TITLE_CAPTION, timeout, what)
 
     def close_window(self):
         """Asks the window to close, as a window manager does."""

@@ -4,7 +4,7 @@ whether the one before ended by a death or by ESC."""
 import unittest
 
 import scenes
-from game import TITLE_CAPTION, Game, fps_and_score
+from game import Game, fps_and_score
 from playing import let_the_ball_through, wait_death
 from scenes import MIDDLE, RIGHT
 
@@ -41,5 +41,4 @@ class Cycle(unittest.TestCase):
             wait_death(game)
             game.wait_title(DEATH_SECONDS)
         else:
-            game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION),
-                       what="ESC to bring the title back")
+            game.end_game()

@@ -44,7 +44,7 @@ class Title(unittest.TestCase):
             game.start_game()
             game.wait_screen(lambda shot: not scenes.shows_title(shot), STRETCH_SECONDS,
                              "the playfield")
-            game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
+            game.end_game()
             game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the title again")
 
 
@@ -130,7 +130,7 @@ class FrameRate(unittest.TestCase):
                 frames, _ = game.frames_between(started, ended)
                 self.assertLessEqual(frames, GAME_FPS * (ended - started) + SPARE_FRAMES,
                                      "frames of a game in %.2f s" % (ended - started))
-                game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
+                game.end_game()
             print("caption frame rates:", readings)
             # None is unpaced.
             for fps in readings:

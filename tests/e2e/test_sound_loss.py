@@ -26,7 +26,7 @@ import numpy
 import playing
 import recording
 import settings
-from game import GAME_CAPTION, TITLE_CAPTION, Game
+from game import DEATH_END_SECONDS, GAME_CAPTION, TITLE_CAPTION, Game
 from support import runtimes
 from support.sound_server import SoundServer
 from support.waiting import wait_for
@@ -68,7 +68,6 @@ TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
 # sanitized build) stretches.
 TITLE_SEARCH_SECONDS = 4.0
 QUIET_TAIL = 0.3  # seconds of silence that tell the title sound is over
-DEATH_END_SECONDS = 6  # the death's three seconds, and slack
 GAMES_TRIED = 3  # for a case whose game may end before the game is back on its server
 CYCLES = 10
 SETTLED_CYCLES = 2  # the first cycles may still allocate (caches, the first reopen)
@@ -282,10 +281,10 @@ class SoundLoss(unittest.TestCase):
         self.game_seen_at = self.capture.seconds()
 
     def end_game(self):
-        """ESC until the title screen is back: at once, or after a death in progress."""
+        """The title screen back: at once at ESC, or after a death in progress, or already
+        there."""
         self.in_game()
-        self.game.press("Escape", lambda: self.game.caption_if(lambda c: c == TITLE_CAPTION),
-                        DEATH_END_SECONDS, "ESC to bring the title back")
+        self.game.end_game(DEATH_END_SECONDS)
 
     def play_a_game(self, what, music=False):
         """A whole game: started, its frames coming (its music heard, with music=True),

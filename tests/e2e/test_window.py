@@ -10,7 +10,7 @@ import numpy
 from PIL import Image
 
 import scenes
-from game import GAME_CAPTION, TITLE_CAPTION, WINDOW_SIZE, Game, fps_and_score
+from game import GAME_CAPTION, TITLE_CAPTION, WINDOW_SIZE, Game
 from support import screenshots
 from support.waiting import wait_for
 
@@ -32,8 +32,12 @@ WARM_UP_SWITCHES = 10
 # few readings is compared, as the driver's buffers come and go.
 LEAK_KB = 8192
 RESIDENT_READINGS = 5
+# A new game's frames are watched this long after the switches, and must keep coming: no
+# gap longer than the hang guard (a busy machine has held a frame back 0.7 s). How fast
+# they come is the benchmark's to measure (its full-screen figures); the rate is printed.
+WATCH_SECONDS = 2.0
+FRAME_GAP_SECONDS = 1.5
 FPS_SAMPLE_AGE = 1.3  # seconds into a game: one whole second of its frames was counted
-FPS_FLOOR = 40  # what even a busy machine keeps up in the window (see test_screen)
 
 
 def whole_screen(game):
@@ -130,7 +134,7 @@ class FullScreen(unittest.TestCase):
             wait_size(game, WINDOW_SIZE, "F11 from full screen")
             game.wait_screen(scenes.shows_title, SWITCH_SECONDS, "the title in the window")
 
-    def test_twenty_switches_in_play_leak_nothing_and_keep_the_pace(self):
+    def test_twenty_switches_in_play_leak_nothing_and_frames_keep_coming(self):
         with Game(screen=SCREEN) as game:
             game.wait_title()
             sizes = [FULL, WINDOW_SIZE]
@@ -147,8 +151,7 @@ class FullScreen(unittest.TestCase):
                         game.start_game()
                     press(game, "F11")
                     wait_size(game, sizes[switch % 2], "switch %d" % (switch + 1))
-                if game.caption() != TITLE_CAPTION:
-                    game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
+                game.end_game()
                 game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
                 readings.append(resident_kb(game))
             grown = min(readings[1] - readings[0], readings[2] - readings[1])
@@ -156,33 +159,26 @@ class FullScreen(unittest.TestCase):
                   " / ".join(map(str, readings)))
             self.assertLess(grown, LEAK_KB, "every %d switches kept %d KB or more: %s" %
                             (SWITCHES, grown, readings))
-            # Back in the window, the frames come as fast as before; the full screen's own
-            # rate is printed (the benchmark has its figures).
-            fps = sampled_fps(game)
+            # Back in the window, a new game's frames keep coming (counted on the window:
+            # classic SDL draws full screen in a window of its own); then a game full screen,
+            # whose caption's rate is printed.
+            game.end_game()
+            game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
+            game.start_game()
+            started = time.monotonic()
+            what = "a game in the window after the switches"
+            frames, gap = game.watch_frames(WATCH_SECONDS, what, playing=True)
+            self.assertLess(gap, FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames)" %
+                            (what, gap, frames))
+            rate = frames / (time.monotonic() - started)
+            game.end_game()
             press(game, "F11")
-            wait_size(game, FULL, "full screen for its frame rate")
-            full_fps = sampled_fps(game)
-            print("== window switches: %d frames a second in the window after them, %d full "
-                  "screen" % (fps, full_fps))
-            self.assertGreaterEqual(fps, FPS_FLOOR)
-
-
-def sampled_fps(game):
-    """The frame rate a new game shows once one whole second of its frames was counted (a
-    ball cannot reach the fighter so soon)."""
-    if game.caption() != TITLE_CAPTION:
-        game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
-    if window_size(game) == WINDOW_SIZE:
-        game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
-    else:
-        wait_full_screen_title(game, STRETCH_SECONDS, "the whole title full screen")
-    game.start_game()
-    started = time.monotonic()
-    time.sleep(max(0.0, started + FPS_SAMPLE_AGE - time.monotonic()))
-    shown = fps_and_score(game.caption())
-    if shown is None:
-        raise AssertionError("no game caption after %.1f s: %r" % (FPS_SAMPLE_AGE, game.caption()))
-    return shown[0]
+            wait_size(game, FULL, "full screen for a game")
+            wait_full_screen_title(game, STRETCH_SECONDS, "the whole title full screen")
+            game.start_game()
+            time.sleep(FPS_SAMPLE_AGE)
+            print("== window switches: %.0f frames a second in the window after them; full "
+                  "screen, the caption %r" % (rate, game.caption()))
 
 
 class LargerWindow(unittest.TestCase):

@@ -46,7 +46,9 @@ BACK_SECONDS = 8
 AWAY_SECONDS = 1.0  # how long the server stays away at least
 LOUD = 0.01  # of full scale: silence on a null sink is exact zeros
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
-DEATH_END_SECONDS = 6  # a death's three seconds, and slack
+# A hang guard for the title after a game: the death's three seconds, then the title's
+# picture and sound loaded, which a busy machine makes slow under Wine.
+DEATH_END_SECONDS = 15
 KEY_SECONDS = 10
 EXIT_SECONDS = 30
 
@@ -164,8 +166,17 @@ class Case:
                    "RETURN to start a game")
 
     def end_game(self):
-        """ESC until the title screen is back: at once, or after a death in progress."""
-        self.press("Escape", self.on_title, DEATH_END_SECONDS, "ESC to bring the title back")
+        """The title screen back: at once at ESC, after a death in progress, or already
+        there. On the title screen an ESC ends the program (its own key-down once the title
+        waits, or one still held when the wait begins), so ESC goes to the game only while
+        its caption shows one, and as a tap: one that comes during the death or the next
+        stretch-in is a key no longer held there, and dropped."""
+        if self.game.caption_if(GAME_CAPTION.match):
+            window = str(self.game.window)
+            self.display.run("xdotool", "keydown", "--window", window, "Escape",
+                             "keyup", "--window", window, "Escape")
+        wait_for(self.on_title, DEATH_END_SECONDS,
+                 lambda: "the title back after ESC (caption %r)" % self.game.caption())
 
     # --- the case ---
 
