@@ -1,5 +1,5 @@
 """The game on a display whose buffer swaps wait for a 60 Hz refresh, as on a desktop, on
-the classic SDL 1.2 runtime and on sdl12-compat.
+the classic SDL 1.2 runtime and on sdl12-compat, in the window and full screen.
 
 The display is libsynced_display.so, preloaded into the game: it gives the game's SDL the
 swap-control extensions of a desktop driver (or the ones ZORVAN_SYNCED_EXTENSIONS names),
@@ -25,6 +25,7 @@ SYNCED_PLAY_SECONDS = 2
 POLL_SECONDS = 0.02
 START_SECONDS = 15
 TITLE_FRAMES = 5  # of the 65 of its stretch-in
+SWITCH_SECONDS = 15  # for F11's full screen to show
 NS = 1e9
 
 DESKTOP_DRIVER = "GLX_EXT_swap_control GLX_MESA_swap_control GLX_SGI_swap_control"
@@ -73,11 +74,12 @@ class Runtime:
 class SyncedGame:
     """Context manager: the game on the synced display, with its log."""
 
-    def __init__(self, runtime, extensions=DESKTOP_DRIVER):
+    def __init__(self, runtime, extensions=DESKTOP_DRIVER, full_screen=False):
         self.folder = tempfile.TemporaryDirectory(prefix="zorvan-synced-")
         self.log = os.path.join(self.folder.name, "display.log")
         self.game = Game(env=runtime.environment(self.log, extensions))
         self.runtime = runtime
+        self.full_screen = full_screen
 
     def __enter__(self):
         self.game.__enter__()
@@ -88,6 +90,8 @@ class SyncedGame:
             # (sdl12-compat swaps once before it).
             wait_for(lambda: len(self.swaps()) >= TITLE_FRAMES, START_SECONDS,
                      "the title's first frames")
+            if self.full_screen:
+                self.switch_to_full_screen()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -96,6 +100,19 @@ class SyncedGame:
     def __exit__(self, *exc):
         self.game.__exit__(*exc)
         self.folder.cleanup()
+
+    def switch_to_full_screen(self):
+        """F11 on the title: the window becomes the whole screen (a change of mode after
+        SDL set the swap interval, which must hold through it)."""
+        game = self.game
+        screen = tuple(int(n) for n in game.screen.split("x")[:2])
+        game.display.try_run("xdotool", "windowfocus", "--sync", game.window)
+        game.display.run("xdotool", "key", "F11")
+
+        def full():
+            box = game.display.viewable_box(game.window)
+            return box is not None and (box[2] - box[0], box[3] - box[1]) == screen
+        wait_for(full, SWITCH_SECONDS, "the window full screen after F11")
 
     def lines(self, kind):
         if not os.path.exists(self.log):
@@ -158,11 +175,33 @@ def check_drivers(test, compat):
                              "the intervals the swaps in play were held for")
 
 
+def check_full_screen(test, compat):
+    """Switched full screen with F11 on the title, a change of mode after SDL set interval
+    0 (sdl12-compat asks for it again, classic SDL keeps it), the desktop's driver still
+    holds none of the game's frames back for its refresh."""
+    with SyncedGame(Runtime(compat), full_screen=True) as synced:
+        calls = synced.interval_calls()
+        test.assertEqual(calls[-1][1:], (0, "ok"), calls)
+        stretches = play(synced, SYNCED_PLAY_SECONDS)
+        held = swaps_in(synced.swaps(), stretches)
+        synced.game.fail_if_exited("play full screen")
+        print("full screen: %d swaps in play, held for the refresh: %s; swap control: %s" %
+              (len(held), sorted(set(held)), synced.interval_calls()))
+        test.assertTrue(held, "no frame was shown in play")
+        test.assertEqual(set(held), {0}, "the intervals the swaps in play were held for")
+
+
 class ClassicSdl(unittest.TestCase):
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=False)
+
+    def test_swap_interval_holds_full_screen(self):
+        check_full_screen(self, compat=False)
 
 
 class Sdl12Compat(unittest.TestCase):
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=True)
+
+    def test_swap_interval_holds_full_screen(self):
+        check_full_screen(self, compat=True)
