@@ -258,8 +258,10 @@ class SoundLoss(unittest.TestCase):
         self.figures["frames"] = self.figures.get("frames", 0) + frames
         if gap > self.figures.get("longest_gap", (0.0,))[0]:
             self.figures["longest_gap"] = (round(gap, 2), what)
-        self.assertLess(gap, FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames)" %
-                        (what, gap, frames))
+        # The caption's rate is the game's own count of its last whole second: high after
+        # a gap, the frames were drawn but not reported.
+        self.assertLess(gap, FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames; caption "
+                        "%r)" % (what, gap, frames, self.game.caption()))
 
     def assert_frames_keep_coming(self, what, seconds=WATCH_SECONDS):
         """Frames are shown all along the next `seconds` of the game (or its death), none

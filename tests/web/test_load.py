@@ -221,8 +221,12 @@ class LoadTest(unittest.TestCase):
                             "too fast a network to try")
             # Said while the page loads, or, once the title is there, while a game's media
             # come.
-            browser.wait_for("the notice of a start to come", lambda: notice(browser).startswith(
-                ("The game starts once it is loaded.", "Loading the game... ")), 5)
+            browser.wait_for(
+                lambda: "the notice of a start to come (the notice: %r; the page: %r; the "
+                "caption: %r)" % (notice(browser), browser.evaluate(
+                    "document.getElementById('page').className"), browser.title()),
+                lambda: notice(browser).startswith(
+                    ("The game starts once it is loaded.", "Loading the game... ")), 5)
         painted = self.title_painted(browser)
         browser.wait_for("the game started by the tap", lambda: CAPTION.match(browser.title()),
                          LOAD_SECONDS)
