@@ -206,14 +206,13 @@ def kept_pace(synced_fps, free_fps):
                                            and synced_fps >= free_fps * SAME_PACE_SHARE)
 
 
-def check_pace(test, compat, full_screen=False):
+def check_pace(test, compat):
     """On a desktop's driver SDL asks for interval 0 and the game keeps its 75 a second.
     Other work on the machine can make frames late, never early, so the same game plays
     at the same time on a display that never waits, and the best of a few measurements
     is taken: a display that syncs holds the game at 60 however often it is measured."""
     runtime, readings = Runtime(compat), []
-    with SyncedGame(runtime, full_screen=full_screen) as synced, \
-            SyncedGame(runtime, never_waits=True, full_screen=full_screen) as free:
+    with SyncedGame(runtime) as synced, SyncedGame(runtime, never_waits=True) as free:
         calls = synced.interval_calls()
         print("swap control:", calls)
         while len(readings) < PACE_TRIES and not any(kept_pace(*r) for r in readings):
@@ -249,12 +248,28 @@ def check_drivers(test, compat):
                 test.assertLessEqual(fps, SYNCED_FPS_MAX)
 
 
+def check_full_screen(test, compat):
+    """Switched full screen with F11, the game plays on with the swap interval at 0: no
+    swap-control call of the change of mode (sdl12-compat asks again, classic SDL keeps
+    its context) leaves the display holding its swaps. Decided from SDL's calls, which a
+    busy machine does not change."""
+    with SyncedGame(Runtime(compat), full_screen=True) as synced:
+        shown = len(synced.swaps())
+        play(synced, SYNCED_PLAY_SECONDS)
+        synced.game.fail_if_exited("play full screen")
+        calls = synced.interval_calls()
+        print("swap control, full screen:", calls)
+        test.assertGreater(len(synced.swaps()), shown, "no frame shown full screen")
+        test.assertTrue(calls and calls[-1][1:] == (0, "ok"),
+                        "the swap interval is not 0 full screen: %r" % calls)
+
+
 class ClassicSdl(unittest.TestCase):
     def test_game_keeps_75_frames_a_second(self):
         check_pace(self, compat=False)
 
-    def test_game_keeps_75_frames_a_second_full_screen(self):
-        check_pace(self, compat=False, full_screen=True)
+    def test_swap_interval_kept_full_screen(self):
+        check_full_screen(self, compat=False)
 
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=False)
@@ -264,8 +279,8 @@ class Sdl12Compat(unittest.TestCase):
     def test_game_keeps_75_frames_a_second(self):
         check_pace(self, compat=True)
 
-    def test_game_keeps_75_frames_a_second_full_screen(self):
-        check_pace(self, compat=True, full_screen=True)
+    def test_swap_interval_kept_full_screen(self):
+        check_full_screen(self, compat=True)
 
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=True)
