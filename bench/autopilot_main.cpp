@@ -1,6 +1,7 @@
 // The real game, played by the autopilot: the game's own start-up and its title and game
 // screens in turn, exactly as the game's main runs them. Figures on standard output.
 #include "app/game.h"
+#include "app/screen.h"
 #include "app/startup.h"
 #include "app/title.h"
 #include "options.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     // Never deleted: the game's own clean-up at exit may still read the clock.
     session = new Session(options);
 
+    // Shown as the game shows its frames; no settings file read or written.
+    ScreenChoice screen;
+    screen.fullScreen = options.fullScreen;
+    useScreenChoice(screen);
     startUp();
     for (;;) {
         runTitle();

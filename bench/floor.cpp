@@ -2,7 +2,9 @@
 // the background over the whole window, four small alpha-tested quads (the fighter and
 // three balls), the caption, the frame clock at 75 and the swap. Its figures are what the
 // game's are read against. It draws the game's own pictures, so the texturing costs the
-// same; it decodes no sound, moves nothing by the rules and launches nothing.
+// same; it decodes no sound, moves nothing by the rules and launches nothing. With
+// --fullscreen it fills the desktop's whole screen, the picture drawn straight into the
+// largest 4:3 box (the screen cleared each frame for the bars).
 #include "frame_log.h"
 #include "process_figures.h"
 
@@ -11,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_framerate.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +82,8 @@ void quad(GLuint texture, float x, float y, float w, float h, float s1, float t1
     glEnd();
 }
 
-void openWindow() {
+// True when the screen must be cleared at every frame for its bars.
+bool openWindow(bool fullScreen) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zorvan_floor: %s\n", SDL_GetError());
         std::exit(2);
@@ -89,7 +93,11 @@ void openWindow() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // As the game does: swaps that never wait for the display, the frame clock alone paces.
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, UnsyncedSwapInterval);
-    if (SDL_SetVideoMode(Width, Height, 0, SDL_OPENGL) == NULL) {
+    const SDL_VideoInfo* desktop = SDL_GetVideoInfo(); // before a mode: the desktop's
+    const int width = fullScreen ? desktop->current_w : Width;
+    const int height = fullScreen ? desktop->current_h : Height;
+    if (SDL_SetVideoMode(width, height, 0, SDL_OPENGL | (fullScreen ? SDL_FULLSCREEN : 0)) ==
+        NULL) {
         std::fprintf(stderr, "zorvan_floor: %s\n", SDL_GetError());
         std::exit(2);
     }
@@ -97,6 +105,10 @@ void openWindow() {
     glLoadIdentity();
     gluOrtho2D(0.0, Width, Height, 0.0);
     glEnable(GL_TEXTURE_2D);
+    const int boxWidth = std::min(width, height * Width / Height);
+    const int boxHeight = boxWidth * Height / Width;
+    glViewport((width - boxWidth) / 2, (height - boxHeight) / 2, boxWidth, boxHeight);
+    return boxWidth != width || boxHeight != height;
 }
 
 void readEvents() {
@@ -105,6 +117,14 @@ void readEvents() {
         if (event.type == SDL_QUIT)
             std::exit(0);
     }
+}
+
+bool flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
 }
 
 double secondsOption(int argc, char** argv) {
@@ -119,7 +139,7 @@ double secondsOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const double seconds = secondsOption(argc, argv);
-    openWindow();
+    const bool clearBars = openWindow(flag(argc, argv, "--fullscreen"));
     const GLuint background = loadTexture("Medias/Backgrounds/Background.png", false);
     const GLuint fighter = loadTexture("Medias/Sprites/Zozidizi.png", true);
     const GLuint ball = loadTexture("Medias/Sprites/Ball1.png", true);
@@ -132,6 +152,8 @@ int main(int argc, char** argv) {
     // At least one frame: with --seconds 0 it measures its start-up alone.
     for (long frame = 0; frame == 0 || monotonicNs() - start < seconds * NsPerS; ++frame) {
         readEvents();
+        if (clearBars)
+            glClear(GL_COLOR_BUFFER_BIT);
         quad(background, 0, 0, Width, Height, 1, 1);
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, 0.5f);

@@ -6,7 +6,7 @@
 const char* const OptionsUsage =
     "usage: zorvan_autopilot [--seconds S] [--game-seconds S] [--games N] [--fast]\n"
     "                        [--seed N] [--launches N] [--budget N] [--verbose]\n"
-    "                        [--first-frame] | --help\n"
+    "                        [--first-frame] [--fullscreen] | --help\n"
     "  --seconds S       play S seconds of game in all (default 120)\n"
     "  --game-seconds S  end each game with ESC after S seconds (default: no limit)\n"
     "  --games N         play N games instead, each ended by ESC in its first frame\n"
@@ -15,7 +15,8 @@ const char* const OptionsUsage =
     "  --launches N      time N ball launches before quitting (default 200, 0: none)\n"
     "  --budget N        search steps allowed for one plan (default 20000)\n"
     "  --verbose         a line on stderr for every game and every foreseen death\n"
-    "  --first-frame     print the time from exec to the first frame shown, then exit\n";
+    "  --first-frame     print the time from exec to the first frame shown, then exit\n"
+    "  --fullscreen      play full screen (at the desktop's resolution), not in the window\n";
 
 namespace {
 
@@ -39,6 +40,7 @@ const Flag Flags[] = {
     {"--fast", &Options::fast},
     {"--verbose", &Options::verbose},
     {"--first-frame", &Options::firstFrame},
+    {"--fullscreen", &Options::fullScreen},
 };
 
 const Valued ValuedOptions[] = {

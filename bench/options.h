@@ -14,6 +14,7 @@ struct Options {
     int nodeBudget = 20000;  // search steps the planner may take for one plan
     bool verbose = false;    // one line on stderr per game and per foreseen death
     bool firstFrame = false; // print the start-up time at the first frame shown, then exit
+    bool fullScreen = false; // the game full screen instead of in its 640 by 480 window
 };
 
 // False with a message for anything it does not understand.

@@ -12,7 +12,10 @@
 #   ZORVAN_BENCH_SYNCED_SECONDS  seconds of each on the synced 60 Hz display (default 30)
 #   ZORVAN_BENCH_SOUND_LOSS_SECONDS  seconds of game on a PulseAudio server stopped and
 #                         started again every 2 s (default 30; needs pulseaudio)
-#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced, 8 s of sound loss
+#   ZORVAN_BENCH_FULLSCREEN_SECONDS  seconds of game full screen on a 2560 by 1440 screen
+#                         (default 30)
+#   ZORVAN_BENCH_QUICK=1  a smoke run: 15 s, 20 games, 5 s synced, 8 s of sound loss, 5 s
+#                         full screen
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -20,11 +23,13 @@ seconds=${ZORVAN_BENCH_SECONDS:-120}
 games=${ZORVAN_BENCH_GAMES:-200}
 synced_seconds=${ZORVAN_BENCH_SYNCED_SECONDS:-30}
 loss_seconds=${ZORVAN_BENCH_SOUND_LOSS_SECONDS:-30}
+full_seconds=${ZORVAN_BENCH_FULLSCREEN_SECONDS:-30}
 if [ -n "${ZORVAN_BENCH_QUICK:-}" ]; then
     seconds=15
     synced_seconds=5
     games=20
     loss_seconds=8
+    full_seconds=5
 fi
 loss_period=2 # seconds between a stop of the sound server and its start, and back
 startups=11 # start-up is short and noisy: the median of this many starts, each program in turn
@@ -94,20 +99,34 @@ for i in $(seq "$startups"); do
     run "$work/floor-start-$i" "$floor" --seconds 0
     run "$work/game-start-$i" "$autopilot" --first-frame
 done
+# The game full screen at 2560 by 1440 (the picture in its 1920 by 1440 box), on a server of
+# its own; the floor as large, for its swaps of the whole screen.
+echo "bench: floor, then game, for ${full_seconds} s each full screen at 2560 by 1440" >&2
+stop_xvfb
+start_xvfb 2560x1440x24
+run "$work/floor-full" "$floor" --seconds "$full_seconds" --fullscreen
+run "$work/game-full" "$autopilot" --seconds "$full_seconds" --fullscreen
 floor_startup=$(for i in $(seq "$startups"); do figure "$work/floor-start-$i" startup_ms; done | median)
 game_startup=$(for i in $(seq "$startups"); do figure "$work/game-start-$i" startup_ms; done | median)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f\n", a / b }'; }
 
 echo "bench_seconds: $seconds"
-for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p50_ms busy_p99_ms busy_max_ms \
-    cpu_s_per_s peak_rss_kb; do
-    game=$(figure "$work/game" $name)
-    floor_value=$(figure "$work/floor" $name)
-    echo "game_$name: $game"
-    echo "floor_$name: $floor_value"
-    echo "ratio_$name: $(ratio "$game" "$floor_value")"
-done
+# side_by_side PREFIX GAME_FILE FLOOR_FILE NAME...: game_, floor_ and ratio_PREFIXNAME lines.
+side_by_side() {
+    local prefix=$1 game_file=$2 floor_file=$3 name game floor_value
+    shift 3
+    for name in "$@"; do
+        game=$(figure "$game_file" "$name")
+        floor_value=$(figure "$floor_file" "$name")
+        echo "game_$prefix$name: $game"
+        echo "floor_$prefix$name: $floor_value"
+        echo "ratio_$prefix$name: $(ratio "$game" "$floor_value")"
+    done
+}
+
+side_by_side "" "$work/game" "$work/floor" fps interval_p50_ms interval_p99_ms interval_max_ms \
+    busy_p50_ms busy_p99_ms busy_max_ms cpu_s_per_s peak_rss_kb
 if [ -f "$synced_display" ]; then
     game_synced=$(figure "$work/game-synced" fps)
     floor_synced=$(figure "$work/floor-synced" fps)
@@ -115,6 +134,8 @@ if [ -f "$synced_display" ]; then
     echo "floor_fps_synced_60hz: $floor_synced"
     echo "ratio_fps_synced_60hz: $(ratio "$game_synced" "$floor_synced")"
 fi
+side_by_side fullscreen_ "$work/game-full" "$work/floor-full" fps interval_p50_ms interval_p99_ms \
+    interval_max_ms busy_p99_ms cpu_s_per_s
 if [ -f "$work/game-sound-loss" ]; then
     for name in fps interval_p99_ms interval_max_ms busy_max_ms deaths; do
         echo "game_sound_loss_$name: $(figure "$work/game-sound-loss" $name)"

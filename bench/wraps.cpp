@@ -2,6 +2,8 @@
 // -Wl,--wrap=...), and go on to SDL after the autopilot has had its say.
 #include "session.h"
 
+#include "app/screen.h"
+
 #include <SDL.h>
 #include <SDL_framerate.h>
 #include <ctime>
@@ -26,8 +28,9 @@ int __wrap_SDL_PollEvent(SDL_Event* event) {
     return got;
 }
 
+// Through the game's screen, as the game's own swaps go (src/app/frame_wraps.cpp).
 void __wrap_SDL_GL_SwapBuffers() {
-    __real_SDL_GL_SwapBuffers();
+    presentFrame(__real_SDL_GL_SwapBuffers);
     if (session != nullptr)
         session->frameShown();
 }

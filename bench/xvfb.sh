@@ -3,8 +3,10 @@
 # server keeps running between clients (-noreset), so one program can follow another.
 # Needs $work, a scratch folder the caller owns.
 
+# start_xvfb [WIDTHxHEIGHTxDEPTH]: the screen is 1024x768x24 unless given.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     # Xvfb writes its display number once it accepts clients.
     local tries=0
@@ -26,4 +28,5 @@ stop_xvfb() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    xvfb_pid=
 }

@@ -1,5 +1,6 @@
 # zorvan.exe's resources on Windows: the game's icon, made from packaging/icons at build
-# time, and the version information Explorer's Properties show; and the same names,
+# time, the version information Explorer's Properties show and the application manifest
+# (zorvan.exe.manifest.in); and the same names,
 # version and icon for the installer (installer.nsh, read by packaging/windows/installer.sh).
 # Both are written at configure time, so that the version comes from project() alone and
 # the names from LICENSE's copyright line.
@@ -29,6 +30,9 @@ string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9, -]+ " "" ZORVAN_AUTHORS "${ZOR
 if(NOT ZORVAN_COPYRIGHT OR ZORVAN_AUTHORS STREQUAL ZORVAN_COPYRIGHT)
   message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR NAMES\"")
 endif()
+set(ZORVAN_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/zorvan.exe.manifest)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zorvan.exe.manifest.in
+               ${ZORVAN_MANIFEST_FILE} @ONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/zorvan.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc @ONLY)
 # The named mutex the game holds while it runs, which the installer and the uninstaller
@@ -39,5 +43,5 @@ set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/windows/entry.cpp A
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/installer.nsh.in
                ${CMAKE_CURRENT_BINARY_DIR}/installer.nsh @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc PROPERTIES
-                            OBJECT_DEPENDS ${ZORVAN_ICON_FILE})
+                            OBJECT_DEPENDS "${ZORVAN_ICON_FILE};${ZORVAN_MANIFEST_FILE}")
 target_sources(zorvan PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/zorvan.rc ${ZORVAN_ICON_FILE})

@@ -1,4 +1,5 @@
 #include "app/game.h"
+#include "app/screen.h"
 #include "app/startup.h"
 #include "app/title.h"
 #include "platform/data_folder.h"
@@ -9,8 +10,10 @@
 #include <SDL.h>
 
 // Title and game take turns until the player leaves; every way out goes through exit().
-int main(int, char**) {
+// The command line chooses the window (--fullscreen, --window, --scale N).
+int main(int argc, char** argv) {
     enterDataFolder();
+    chooseScreen(argc, argv);
     startUp();
     for (;;) {
         runTitle();

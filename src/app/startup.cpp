@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/screen.h"
 #include "core/failure.h"
 #include "core/frame_clock.h"
 #include "core/window.h"
@@ -40,6 +41,17 @@ void keepLargeBlocksMapped() {
 #endif
 }
 
+// One unit is one pixel, origin at the top left, y downwards. The projection stays the
+// current matrix for the whole run: the balls' rotations push and pop on it. Set again in
+// the context a change of the window's mode may make.
+void setUpProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0.0, WindowWidth, WindowHeight, 0.0);
+    glEnable(GL_TEXTURE_2D);
+    glClearColor(0, 0, 0, 0);
+}
+
 void openWindow() {
     SDL_WM_SetCaption("Zorvan", NULL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -47,7 +59,7 @@ void openWindow() {
     // that waited for a 60 Hz display would slow it by a fifth. A driver that forces
     // sync ignores this and the game still runs, at the display's pace.
     askSwapInterval(UnsyncedSwapInterval);
-    if (SDL_SetVideoMode(WindowWidth, WindowHeight, 0, SDL_OPENGL) == NULL)
+    if (!openScreen(setUpProjection))
         fail(std::string("Probleme pour ouvrir la fenetre :") + SDL_GetError(), ExitLibraryFailed,
              aboutLibrary("SDL, fenetre OpenGL", ""));
 }
@@ -55,16 +67,6 @@ void openWindow() {
 // The window has gone with its display: nothing more can be shown or closed.
 void displayLost() {
     failAtOnce("Connexion a l'affichage perdue", ExitDisplayLost);
-}
-
-// One unit is one pixel, origin at the top left, y downwards. The projection stays the
-// current matrix for the whole run: the balls' rotations push and pop on it.
-void setUpProjection() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, WindowWidth, WindowHeight, 0.0);
-    glEnable(GL_TEXTURE_2D);
-    glClearColor(0, 0, 0, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/title.h"
 
 #include "app/menu.h"
+#include "app/window_keys.h"
 #include "core/frame_clock.h"
 #include "core/window.h"
 #include "platform/platform.h"
@@ -38,6 +39,8 @@ TitleEvents takeTitleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN) {
+            if (windowCommandOf(event.key.keysym) != NoWindowCommand)
+                continue; // the window's, not the game's (on the desktop it never gets here)
             taken.keyPressed = true;
             taken.escapePressed = taken.escapePressed || event.key.keysym.sym == SDLK_ESCAPE;
             taken.returnPressed = taken.returnPressed || event.key.keysym.sym == SDLK_RETURN;
@@ -64,7 +67,8 @@ bool readTitleEvents(bool firstPass) {
     const bool ownKeysCount = !firstPass;
     if (keys[SDLK_ESCAPE] || (ownKeysCount && taken.escapePressed))
         exitProcess(0);
-    return keys[SDLK_RETURN] || (ownKeysCount && taken.returnPressed);
+    // With Alt held, RETURN switches the screen instead.
+    return (keys[SDLK_RETURN] && !altHeld(keys)) || (ownKeysCount && taken.returnPressed);
 }
 
 } // namespace

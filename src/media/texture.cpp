@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "media/picture_file.h"
+#include "media/texture_keeper.h"
 #include "media/texture_pixels.h"
 
 #include <SDL.h>
@@ -11,6 +12,7 @@ GLuint loadTexture(const std::string& path, GLenum format, const std::string& me
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
+    noteTextureMade(name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -38,6 +38,7 @@ struct Device {
     // SDL_Quit left SDL's audio to a call that had not returned: it cannot be opened anew.
     bool givenUp = false;
     bool open = false;
+    bool paused = false;
     int mixrate = 0;
     int channels = 0;
     OutputFormat format;
@@ -120,6 +121,8 @@ bool reopenDevice() {
     device.open = true;
     noteAudioDeviceOpened();
     Mix_AllocateChannels(device.channels);
+    if (device.paused)
+        SDL_PauseAudio(1);
     if (device.reopened != nullptr)
         device.reopened(SDL_GetTicks() - device.closedAt);
     return true;
@@ -272,6 +275,14 @@ void changeWithDevice(std::function<void(bool)> change) {
         makePendingChanges();
         letGo();
     }
+}
+
+void pauseSoundDevice(bool paused) {
+    changeWithDevice([paused](bool open) {
+        device.paused = paused;
+        if (open)
+            SDL_PauseAudio(paused ? 1 : 0);
+    });
 }
 
 void watchSoundDevice() {

@@ -41,6 +41,10 @@ struct DeviceHold {
 // argument tells whether the device is open. Changes are made in the order given.
 void changeWithDevice(std::function<void(bool open)> change);
 
+// Holds every sound where it is (the game stands still while its window is minimized), or
+// lets them go on; a device opened again meanwhile stays held.
+void pauseSoundDevice(bool paused);
+
 // One look at the device: closes it if lost, tries to open it if closed.
 void watchSoundDevice();
 

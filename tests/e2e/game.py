@@ -41,12 +41,22 @@ class Game:
     function that makes something else there (fifo, device).
     `env`: variables set for the game (SDL_AUDIODRIVER defaults to dummy). The game runs
     on sdl12-compat when run.py was given its folder, else on the classic SDL 1.2.
-    `watch_windows`: record the windows the game creates, for window_report()."""
+    `watch_windows`: record the windows the game creates, for window_report().
+    `args`: the game's command line; `screen`: the Xvfb's WIDTHxHEIGHTxDEPTH;
+    `window_size`: the window's size to wait for. The game keeps its settings in a folder
+    of the run's own (config_folder), so that no player's settings reach a test;
+    `settings`: the text of its settings file at the start."""
 
-    def __init__(self, medias=None, env=None, watch_windows=False):
+    def __init__(self, medias=None, env=None, watch_windows=False, args=(), screen=SCREEN,
+                 window_size=WINDOW_SIZE, settings=None):
         self.medias = {} if medias is None else medias
         self.extra_env = dict(env or {})
         self.watch_windows = watch_windows
+        self.args = list(args)
+        self.screen = screen
+        self.window_size = window_size
+        self.settings_text = settings
+        self.config_folder = None
         self.watcher = None
         self.watcher_path = None
         self.folder = None
@@ -70,16 +80,27 @@ class Game:
         self.folder = tempfile.mkdtemp(prefix="zorvan-e2e-")
         if self.medias is not False:
             self.prepare_medias(os.path.join(self.folder, "Medias"))
-        self.display = Xvfb(SCREEN, cursor=False)
+        self.config_folder = os.path.join(self.folder, "config")
+        os.mkdir(self.config_folder)
+        if self.settings_text is not None:
+            os.mkdir(os.path.join(self.config_folder, "zorvan"))
+            with open(self.settings_file(), "wb") as out:
+                out.write(self.settings_text.encode("latin-1"))
+        self.display = Xvfb(self.screen, cursor=False)
         self.display.start()
         if self.watch_windows:
             self.start_watcher()
         env = self.display.environment()
         env["SDL_AUDIODRIVER"] = "dummy"
+        env["XDG_CONFIG_HOME"] = self.config_folder
         if settings.compat_dir:
             env["LD_LIBRARY_PATH"] = settings.compat_dir
         env.update(self.extra_env)
-        self.program = Program(self.display, [settings.binary], cwd=self.folder, env=env)
+        self.program = Program(self.display, [settings.binary] + self.args, cwd=self.folder,
+                               env=env)
+
+    def settings_file(self):
+        return os.path.join(self.config_folder, "zorvan", "settings.ini")
 
     def start_watcher(self):
         self.watcher_path = os.path.join(self.folder, "windows.txt")
@@ -142,7 +163,7 @@ class Game:
 
     def wait_window(self, timeout=START_SECONDS):
         """The game's window, once it is on the screen at its size."""
-        return self.program.wait_window("^Zorvan", timeout, size=WINDOW_SIZE)
+        return self.program.wait_window("^Zorvan", timeout, size=self.window_size)
 
     def caption(self):
         return self.program.caption()

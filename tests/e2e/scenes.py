@@ -70,6 +70,11 @@ def shows_death(shot):
             different_fraction(shown, background(), EMPTY_STAND_BOX) <= MOSTLY_SAME)
 
 
+def shows_playfield(shot):
+    """Any frame of a game, the death's too: the sky, which no ball reaches."""
+    return different_fraction(as_array(shot), background(), SKY_BOX) <= MOSTLY_SAME
+
+
 def ball_side(shot):
     """"left" or "right": the side of the fighter a ball is on, when one is away from him
     and far enough in to be seen; else None."""
@@ -79,3 +84,27 @@ def ball_side(shot):
     if max(on_left, on_right) < BALL_PIXELS:
         return None
     return "left" if on_left > on_right else "right"
+
+
+# Columns of the fighter and of the death picture, where a ball cannot be told apart.
+FIGHTER_COLUMNS = (DEATH_BOX[0] - 4, DEATH_BOX[2] + 4)
+BALL_COLUMN_PIXELS = 4  # a column that a ball crosses differs in more rows than this
+# Runs of such columns closer than this are one ball whose picture matches the background
+# here and there; a narrower run is no ball.
+BALL_GAP = 12
+BALL_RUN = 6
+
+
+def balls_seen(shot):
+    """How many balls the playfield shows away from the fighter: runs of columns that
+    differ from the background in the balls' rows. Two balls that overlap count as one."""
+    rows = different_pixels(as_array(shot), background())[BALL_ROWS[0]:BALL_ROWS[1]]
+    columns = rows.sum(axis=0) > BALL_COLUMN_PIXELS
+    columns[FIGHTER_COLUMNS[0]:FIGHTER_COLUMNS[1]] = False
+    runs = []  # [first, last] columns
+    for x in map(int, columns.nonzero()[0]):
+        if runs and x - runs[-1][1] <= BALL_GAP:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    return sum(1 for first, last in runs if last - first + 1 >= BALL_RUN)

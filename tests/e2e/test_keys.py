@@ -3,7 +3,9 @@
 import time
 import unittest
 
+import scenes
 from game import GAME_CAPTION, TITLE_CAPTION, Game, fps_and_score
+from playing import let_the_ball_through
 from support.waiting import wait_for
 
 # A game that is left alone ends only when a ball reaches the fighter (more than a second
@@ -13,6 +15,13 @@ DEATH_TITLE_SECONDS = 4.5
 # Bounds the wait for the process to end; the caption tells whether the close was obeyed.
 # The sanitizer build's leak check at exit is slow on a loaded machine.
 EXIT_SECONDS = 10
+TAPS = 10
+TAP_SECONDS = 0.01
+STRETCH_SECONDS = 10  # the title's stretch-in lasts under a second
+DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+# The title's wait begins right after the stretch-in's last frame; a key pressed before it
+# counts only if still held then, so a tap goes in a moment after the whole title shows.
+WAIT_BEGUN_SECONDS = 0.5
 
 
 def before_a_death_could(game):
@@ -27,6 +36,47 @@ class TitleKeys(unittest.TestCase):
             game.press("Escape", lambda: not game.alive(), what="ESC to end the process")
             self.assertEqual(game.wait_exit(), 0)
             self.assertEqual(game.stderr_lines(), [])
+
+
+def wait_for_the_title_wait(game):
+    game.wait_title()
+    game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
+    time.sleep(WAIT_BEGUN_SECONDS)
+
+
+class Taps(unittest.TestCase):
+    """Taps of 10 ms: each one must be taken, on the runtime run.py was given."""
+
+    def test_every_return_tap_on_the_title_starts_a_game(self):
+        with Game() as game:
+            for tap in range(TAPS):
+                wait_for_the_title_wait(game)
+                game.display.tap("Return", TAP_SECONDS, game.window)
+                game.wait_caption(GAME_CAPTION.match, EXIT_SECONDS,
+                                  "tap %d of RETURN to start a game" % (tap + 1))
+                # So does a tap of ESC end a game.
+                game.display.tap("Escape", TAP_SECONDS, game.window)
+                game.wait_title(EXIT_SECONDS)
+            self.assertEqual(game.stderr_lines(), [])
+
+    def test_every_escape_tap_on_the_title_ends_the_process(self):
+        for tap in range(TAPS):
+            with Game() as game:
+                wait_for_the_title_wait(game)
+                game.display.tap("Escape", TAP_SECONDS, game.window)
+                self.assertEqual(game.wait_exit(), 0, "tap %d of ESC" % (tap + 1))
+
+    def test_escape_tapped_during_the_death_leaves_the_program_running(self):
+        with Game() as game:
+            game.wait_title()
+            game.start_game()
+            let_the_ball_through(game)
+            game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+            game.display.tap("Escape", TAP_SECONDS, game.window)
+            # The title's wait reads the tap, and ESC is no longer held.
+            wait_for_the_title_wait(game)
+            self.assertTrue(game.alive(), "ESC tapped during the death ended the program")
+            self.assertRegex(game.start_game(), GAME_CAPTION)
 
 
 class GameKeys(unittest.TestCase):

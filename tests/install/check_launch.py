@@ -98,9 +98,10 @@ def play(launcher_dir, data_dir, compat_dir=None, program=None):
         env["LD_LIBRARY_PATH"] = compat_dir
 
     # The launcher is a script: the game and the shell are stopped as one process group.
+    # No player's settings reach the game: it keeps its own in the folder it starts from.
     with Xvfb(SCREEN) as display, tempfile.TemporaryDirectory() as elsewhere, \
             Program(display, [os.path.abspath(program) if program else "zorvan"], cwd=elsewhere,
-                    env=display.environment(env),
+                    env=display.environment(dict(env, XDG_CONFIG_HOME=elsewhere)),
                     group=True, caption_property="WM_NAME") as game:
         game.wait_window("^Zorvan", WINDOW_SECONDS, visible_only=True)
         wait_caption(game, TITLE_CAPTION, "the title's caption")

@@ -39,6 +39,7 @@ struct Input {
     std::vector<SDLKey> release;
     std::vector<SDLKey> held;
     bool quit;
+    int mod = KMOD_NONE; // the modifiers of the key presses
 };
 
 std::vector<FrameSeen> frames;
@@ -52,6 +53,7 @@ void give(const Input& input) {
     for (SDLKey key : input.press) {
         fake.keys[key] = 1;
         fake.pushKeyDown(key);
+        fake.events.back().key.keysym.mod = static_cast<SDLMod>(input.mod);
     }
     for (SDLKey key : input.release) {
         fake.keys[key] = 0;
@@ -333,6 +335,16 @@ const WaitCase waitCases[] = {
      {{When::Entry, 0, {SDLK_ESCAPE}, {SDLK_ESCAPE}, {}, false},
       {When::AfterDelay, FirstPass + 1, {SDLK_RETURN}, {}, {}, false}},
      2},
+    {"Alt+RETURN does not start; RETURN alone afterwards does",
+     {{When::AfterDelay, FirstPass + 1, {SDLK_LALT, SDLK_RETURN}, {}, {}, false, KMOD_LALT},
+      {When::AfterDelay, FirstPass + 3, {}, {SDLK_LALT, SDLK_RETURN}, {}, false},
+      {When::AfterDelay, FirstPass + 5, {SDLK_RETURN}, {}, {}, false}},
+     6},
+    {"F11 is no key press for RETURN held",
+     {{When::Entry, 0, {}, {}, {SDLK_RETURN}, false},
+      {When::AfterDelay, FirstPass + 2, {SDLK_F11}, {}, {}, false},
+      {When::AfterDelay, FirstPass + 4, {SDLK_SPACE}, {}, {}, false}},
+     5},
     {"ESC pressed during the stretch-in and still held ends",
      {{When::AfterDelay, 10, {SDLK_ESCAPE}, {}, {}, false}},
      0},

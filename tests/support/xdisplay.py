@@ -94,7 +94,8 @@ class Xvfb:
         done = self._run(command, timeout)
         if done.returncode != 0:
             raise AssertionError("%s failed (%d): %s" %
-                                 (" ".join(command), done.returncode, done.stderr.strip()))
+                                 (" ".join(map(str, command)), done.returncode,
+                                  done.stderr.strip()))
         return done.stdout
 
     def _run(self, command, timeout):
@@ -138,6 +139,18 @@ class Xvfb:
         left, top = value["Absolute upper-left X"], value["Absolute upper-left Y"]
         return (left, top, left + value["Width"], top + value["Height"])
 
+    def iconify(self, window):
+        """What a window manager does to minimize a window: unmapped, and marked hidden
+        (_NET_WM_STATE_HIDDEN), which is how SDL2 tells a minimized window."""
+        self.run("xprop", "-id", window, "-f", "_NET_WM_STATE", "32a", "-set", "_NET_WM_STATE",
+                 "_NET_WM_STATE_HIDDEN")
+        self.run("xdotool", "windowunmap", window)
+
+    def deiconify(self, window):
+        """The window back from minimized, as a window manager brings it back."""
+        self.run("xprop", "-id", window, "-remove", "_NET_WM_STATE")
+        self.run("xdotool", "windowmap", window)
+
     # --- keys ---
 
     def focus(self, window):
@@ -148,6 +161,13 @@ class Xvfb:
 
     def key_up(self, key):
         self.run("xdotool", "keyup", key)
+
+    def tap(self, key, seconds, window=None):
+        """Presses key and lets it go seconds later, in one run of xdotool so that the
+        press is as short as asked (after focusing window, if given)."""
+        if window is not None:
+            self.focus(window)
+        self.run("xdotool", "keydown", key, "sleep", "%.3f" % seconds, "keyup", key)
 
     @contextlib.contextmanager
     def holding(self, key, window=None):

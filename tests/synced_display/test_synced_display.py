@@ -1,5 +1,5 @@
 """The game on a display whose buffer swaps wait for a 60 Hz refresh, as on a desktop, on
-the classic SDL 1.2 runtime and on sdl12-compat.
+the classic SDL 1.2 runtime and on sdl12-compat, in the window and full screen.
 
 The display is libsynced_display.so, preloaded into the game: it gives the game's SDL the
 swap-control extensions of a desktop driver (or the ones ZORVAN_SYNCED_EXTENSIONS names),
@@ -38,6 +38,7 @@ SYNCED_PLAY_SECONDS = 2
 POLL_SECONDS = 0.02
 START_SECONDS = 15
 TITLE_FRAMES = 5  # of the 65 of its stretch-in
+SWITCH_SECONDS = 15  # for F11's full screen to show
 NS = 1e9
 
 DESKTOP_DRIVER = "GLX_EXT_swap_control GLX_MESA_swap_control GLX_SGI_swap_control"
@@ -86,7 +87,7 @@ class Runtime:
 class SyncedGame:
     """Context manager: the game on the synced display, with its log."""
 
-    def __init__(self, runtime, extensions=DESKTOP_DRIVER, never_waits=False):
+    def __init__(self, runtime, extensions=DESKTOP_DRIVER, never_waits=False, full_screen=False):
         self.folder = tempfile.TemporaryDirectory(prefix="zorvan-synced-")
         self.log = os.path.join(self.folder.name, "display.log")
         env = runtime.environment(self.log, extensions)
@@ -94,6 +95,7 @@ class SyncedGame:
             env["ZORVAN_SYNCED_INTERVAL"] = "0"  # the driver's default: swaps never wait
         self.game = Game(env=env)
         self.runtime = runtime
+        self.full_screen = full_screen
 
     def __enter__(self):
         self.game.__enter__()
@@ -104,6 +106,8 @@ class SyncedGame:
             # (sdl12-compat swaps once before it).
             wait_for(lambda: len(self.swaps()) >= TITLE_FRAMES, START_SECONDS,
                      "the title's first frames")
+            if self.full_screen:
+                self.switch_to_full_screen()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -112,6 +116,19 @@ class SyncedGame:
     def __exit__(self, *exc):
         self.game.__exit__(*exc)
         self.folder.cleanup()
+
+    def switch_to_full_screen(self):
+        """F11 on the title: the window becomes the whole screen (a change of mode after
+        SDL set the swap interval, which must hold through it)."""
+        game = self.game
+        screen = tuple(int(n) for n in game.screen.split("x")[:2])
+        game.display.try_run("xdotool", "windowfocus", "--sync", game.window)
+        game.display.run("xdotool", "key", "F11")
+
+        def full():
+            box = game.display.viewable_box(game.window)
+            return box is not None and (box[2] - box[0], box[3] - box[1]) == screen
+        wait_for(full, SWITCH_SECONDS, "the window full screen after F11")
 
     def lines(self, kind):
         if not os.path.exists(self.log):
@@ -231,9 +248,28 @@ def check_drivers(test, compat):
                 test.assertLessEqual(fps, SYNCED_FPS_MAX)
 
 
+def check_full_screen(test, compat):
+    """Switched full screen with F11, the game plays on with the swap interval at 0: no
+    swap-control call of the change of mode (sdl12-compat asks again, classic SDL keeps
+    its context) leaves the display holding its swaps. Decided from SDL's calls, which a
+    busy machine does not change."""
+    with SyncedGame(Runtime(compat), full_screen=True) as synced:
+        shown = len(synced.swaps())
+        play(synced, SYNCED_PLAY_SECONDS)
+        synced.game.fail_if_exited("play full screen")
+        calls = synced.interval_calls()
+        print("swap control, full screen:", calls)
+        test.assertGreater(len(synced.swaps()), shown, "no frame shown full screen")
+        test.assertTrue(calls and calls[-1][1:] == (0, "ok"),
+                        "the swap interval is not 0 full screen: %r" % calls)
+
+
 class ClassicSdl(unittest.TestCase):
     def test_game_keeps_75_frames_a_second(self):
         check_pace(self, compat=False)
+
+    def test_swap_interval_kept_full_screen(self):
+        check_full_screen(self, compat=False)
 
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=False)
@@ -242,6 +278,9 @@ class ClassicSdl(unittest.TestCase):
 class Sdl12Compat(unittest.TestCase):
     def test_game_keeps_75_frames_a_second(self):
         check_pace(self, compat=True)
+
+    def test_swap_interval_kept_full_screen(self):
+        check_full_screen(self, compat=True)
 
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=True)

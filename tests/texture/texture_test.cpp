@@ -3,6 +3,7 @@
 #include "media/texture.h"
 
 #include "media/png_size.h"
+#include "media/texture_keeper.h"
 
 #include <SDL.h>
 #include <filesystem>
@@ -145,6 +146,52 @@ TEST_F(TextureTest, UnreadablePicturesEndWithTheCallersLine) {
         EXPECT_EXIT(loadTexture(fixture(file.c_str()), GL_RGBA, "Erreur de test"),
                     ::testing::ExitedWithCode(3), "^Erreur de test\n$");
     }
+}
+
+// A context that lost its textures, as a new one after a change of the window's mode has
+// none: each live texture comes back under its own name with its pixels and parameters,
+// and a texture deleted before the change does not.
+TEST_F(TextureTest, KeptTexturesComeBackInAContextThatLostThem) {
+    const GLuint rgb = loadTexture(fixture("rgb.png"), GL_RGB, "unused");
+    const GLuint rgba = loadTexture(fixture("rgba.png"), GL_RGBA, "unused");
+    GLuint deleted = loadTexture(fixture("rgb.png"), GL_RGB, "unused");
+    glDeleteTextures(1, &deleted);
+    glBindTexture(GL_TEXTURE_2D, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    int w = 0, h = 0;
+    const std::vector<Texel> rgbTexels = readBack(rgb, &w, &h);
+    const std::vector<Texel> rgbaTexels = readBack(rgba, &w, &h);
+
+    KeptTextures kept;
+    kept.keep();
+    const GLuint lost[] = {rgb, rgba};
+    glDeleteTextures(2, lost);
+    ASSERT_FALSE(glIsTexture(rgb));
+    kept.restore();
+
+    ASSERT_TRUE(glIsTexture(rgb));
+    ASSERT_TRUE(glIsTexture(rgba));
+    EXPECT_FALSE(glIsTexture(deleted));
+    EXPECT_EQ(readBack(rgb, &w, &h), rgbTexels);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    GLint value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
+    EXPECT_EQ(value, GL_RGB);
+    EXPECT_EQ(readBack(rgba, &w, &h), rgbaTexels);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
+    EXPECT_EQ(value, GL_RGBA);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_CLAMP);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // In a context that kept them, nothing is made again: the names stay those textures.
+    kept.keep();
+    kept.restore();
+    EXPECT_EQ(readBack(rgb, &w, &h), rgbTexels);
+    glDeleteTextures(2, lost);
 }
 
 // Under a picture's name, what is no file is never read: a pipe that no one writes to

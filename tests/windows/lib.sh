@@ -15,10 +15,11 @@ wait_until() { # SECONDS COMMAND...: true once COMMAND succeeds, false when time
     done
 }
 
-# start_display: a private Xvfb; sets DISPLAY and display_pid.
+# start_display [WIDTHxHEIGHTxDEPTH]: a private Xvfb (800x600x24); sets DISPLAY and
+# display_pid.
 start_display() {
     local number_file=$case_dir/display
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$number_file" \
+    Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp -noreset 3>"$number_file" \
         >/dev/null 2>&1 &
     display_pid=$!
     wait_until 15 test -s "$number_file" || fail "Xvfb did not start"

@@ -55,6 +55,7 @@ echo "windows: Wine prefix booted in $((SECONDS - boot_start)) s"
 . "$here/lib.sh"
 . "$here/cases.sh"
 . "$here/installer_cases.sh"
+. "$here/screen_cases.sh"
 cases=${ZORVAN_WINDOWS_CASES:-$(declare -F | awk '$3 ~ /^case_/ { sub(/^case_/, "", $3); print $3 }')}
 
 # As many cases at once as there are cores (ZORVAN_WINDOWS_JOBS): on a small machine the
