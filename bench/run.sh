@@ -112,14 +112,21 @@ game_startup=$(for i in $(seq "$startups"); do figure "$work/game-start-$i" star
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.3f\n", a / b }'; }
 
 echo "bench_seconds: $seconds"
-for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p50_ms busy_p99_ms busy_max_ms \
-    cpu_s_per_s peak_rss_kb; do
-    game=$(figure "$work/game" $name)
-    floor_value=$(figure "$work/floor" $name)
-    echo "game_$name: $game"
-    echo "floor_$name: $floor_value"
-    echo "ratio_$name: $(ratio "$game" "$floor_value")"
-done
+# side_by_side PREFIX GAME_FILE FLOOR_FILE NAME...: game_, floor_ and ratio_PREFIXNAME lines.
+side_by_side() {
+    local prefix=$1 game_file=$2 floor_file=$3 name game floor_value
+    shift 3
+    for name in "$@"; do
+        game=$(figure "$game_file" "$name")
+        floor_value=$(figure "$floor_file" "$name")
+        echo "game_$prefix$name: $game"
+        echo "floor_$prefix$name: $floor_value"
+        echo "ratio_$prefix$name: $(ratio "$game" "$floor_value")"
+    done
+}
+
+side_by_side "" "$work/game" "$work/floor" fps interval_p50_ms interval_p99_ms interval_max_ms \
+    busy_p50_ms busy_p99_ms busy_max_ms cpu_s_per_s peak_rss_kb
 if [ -f "$synced_display" ]; then
     game_synced=$(figure "$work/game-synced" fps)
     floor_synced=$(figure "$work/floor-synced" fps)
@@ -127,13 +134,8 @@ if [ -f "$synced_display" ]; then
     echo "floor_fps_synced_60hz: $floor_synced"
     echo "ratio_fps_synced_60hz: $(ratio "$game_synced" "$floor_synced")"
 fi
-for name in fps interval_p50_ms interval_p99_ms interval_max_ms busy_p99_ms cpu_s_per_s; do
-    game=$(figure "$work/game-full" $name)
-    floor_value=$(figure "$work/floor-full" $name)
-    echo "game_fullscreen_$name: $game"
-    echo "floor_fullscreen_$name: $floor_value"
-    echo "ratio_fullscreen_$name: $(ratio "$game" "$floor_value")"
-done
+side_by_side fullscreen_ "$work/game-full" "$work/floor-full" fps interval_p50_ms interval_p99_ms \
+    interval_max_ms busy_p99_ms cpu_s_per_s
 if [ -f "$work/game-sound-loss" ]; then
     for name in fps interval_p99_ms interval_max_ms busy_max_ms deaths; do
         echo "game_sound_loss_$name: $(figure "$work/game-sound-loss" $name)"

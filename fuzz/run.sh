@@ -42,9 +42,13 @@ for target in "${targets[@]}"; do
     fi
 done
 
+. fuzz/target_options.sh
+
 run_target() {
     local target=$1
     shift
+    local own
+    read -ra own < <(target_options "$target") || true
     local work=$build/fuzz/$target.run
     mkdir -p "$work/corpus" "$work/findings"
     # -jobs writes one log per job into the working folder. The sound target picks its
@@ -52,7 +56,7 @@ run_target() {
     (cd "$work" && exec env -u SDL_AUDIODRIVER "$build/fuzz/$target" \
         -max_total_time="$seconds" -timeout="$timeout_seconds" -rss_limit_mb="$memory_mb" \
         -print_final_stats=1 -dict="$here/fuzz/dict/$target.dict" \
-        -artifact_prefix=findings/ "$@" corpus "$here/fuzz/corpus/$target") \
+        -artifact_prefix=findings/ ${own[@]+"${own[@]}"} "$@" corpus "$here/fuzz/corpus/$target") \
         >"$build/fuzz/$target.log" 2>&1
 }
 

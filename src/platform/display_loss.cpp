@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+
+#include <csignal>
 #endif
 
 #if defined(__linux__)
@@ -42,6 +44,9 @@ int protocolError(Display* display, XErrorEvent* error) {
 void onDisplayLost(void (*lost)()) {
 #if defined(__linux__)
     whenLost = lost;
+    // A write to a display that has gone raises SIGPIPE, which would end the game before
+    // Xlib learns of the broken connection; ignored, the write fails and Xlib tells us.
+    std::signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(connectionBroken);
     XErrorHandler before = XSetErrorHandler(protocolError);
     if (before != protocolError)

@@ -15,6 +15,7 @@ import settings
 from game import Game
 from playing import let_the_ball_through, wait_death
 from support import runtimes
+from support.x_proxy import XProxy
 
 LOST_LINE = "Connexion a l'affichage perdue"
 LOST_STATUS = 5
@@ -71,6 +72,20 @@ class LostDisplay(unittest.TestCase):
                 self.assertEqual((status, game.stderr_lines()), (LOST_STATUS, [LOST_LINE]))
         print("\n== lost display figures: %s: seconds to end %s" %
               ("sdl12-compat" if settings.compat_dir else "classic", figures), flush=True)
+
+    def test_a_write_to_a_display_gone_ends_it_with_its_line(self):
+        """A connection that takes nothing more from the game, while what the server says
+        still reaches it: the game's next request cannot be written (a write to a peer gone
+        raises SIGPIPE) before any read could tell it the display is lost."""
+        game = Game()
+        with XProxy(lambda: game.display.name) as proxy:
+            game.extra_env["DISPLAY"] = proxy.name
+            with game:
+                game.wait_title()
+                game.start_game()
+                self.assertGreater(proxy.stop_taking(), 0, "the game's connections")
+                status = game.wait_exit(END_SECONDS)
+                self.assertEqual((status, game.stderr_lines()), (LOST_STATUS, [LOST_LINE]))
 
 
 if __name__ == "__main__":

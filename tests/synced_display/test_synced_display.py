@@ -180,13 +180,14 @@ def check_full_screen(test, compat):
     0 (sdl12-compat asks for it again, classic SDL keeps it), the desktop's driver still
     holds none of the game's frames back for its refresh."""
     with SyncedGame(Runtime(compat), full_screen=True) as synced:
-        calls = synced.interval_calls()
-        test.assertEqual(calls[-1][1:], (0, "ok"), calls)
         stretches = play(synced, SYNCED_PLAY_SECONDS)
         held = swaps_in(synced.swaps(), stretches)
         synced.game.fail_if_exited("play full screen")
+        calls = synced.interval_calls()
         print("full screen: %d swaps in play, held for the refresh: %s; swap control: %s" %
-              (len(held), sorted(set(held)), synced.interval_calls()))
+              (len(held), sorted(set(held)), calls))
+        test.assertTrue(calls and calls[-1][1:] == (0, "ok"),
+                        "the swap interval is not 0 full screen: %r" % calls)
         test.assertTrue(held, "no frame was shown in play")
         test.assertEqual(set(held), {0}, "the intervals the swaps in play were held for")
 
@@ -195,7 +196,7 @@ class ClassicSdl(unittest.TestCase):
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=False)
 
-    def test_swap_interval_holds_full_screen(self):
+    def test_swap_interval_kept_full_screen(self):
         check_full_screen(self, compat=False)
 
 
@@ -203,5 +204,5 @@ class Sdl12Compat(unittest.TestCase):
     def test_swap_control_asked_of_each_driver(self):
         check_drivers(self, compat=True)
 
-    def test_swap_interval_holds_full_screen(self):
+    def test_swap_interval_kept_full_screen(self):
         check_full_screen(self, compat=True)

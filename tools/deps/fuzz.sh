@@ -73,6 +73,16 @@ build_libsdl1_2() {
 # out of the coverage instrumentation (not of the sanitizers): their comparisons are
 # sample arithmetic, and tracing them took most of each input's time. So are the tables
 # the decoder computes at every file it opens, the same whatever the file.
+#
+# Some files get flags of their own (docs/FUZZING.md says what each costs):
+# - the layer decoders and the reader without comparison tracing (their edges are still
+#   counted): what they compare are bit fields read at bit offsets, loop counters and
+#   byte counts, nothing libFuzzer could write into an input as the bytes compared; the
+#   frame headers, tags, formats and our own loaders keep it;
+# - the synthesis filters and the DCTs at -O2, without UndefinedBehaviorSanitizer, and
+#   with AddressSanitizer on their writes only: they read the decoder's own windows and
+#   rings at offsets that are loop counters, and write the samples where the input's
+#   layer and rate say, which stays checked.
 build_mpg123() {
     target_flags
     printf '%s\n' 'src:*/synth*' 'src:*/dct*' 'fun:INT123_dct36' 'fun:dct12' \
@@ -80,8 +90,19 @@ build_mpg123() {
         'fun:INT123_init_layer12_table' 'fun:INT123_init_layer3_stuff' \
         'fun:INT123_init_layer3_gainpow2' >coverage-ignore.txt
     CFLAGS="$CFLAGS -fsanitize-coverage-ignorelist=$PWD/coverage-ignore.txt"
-    autotools_static --with-cpu=generic_fpu --disable-modules --with-audio=dummy \
-        --with-default-audio=dummy --disable-network
+    cat >per-file-cc <<'WRAPPER'
+#!/bin/sh
+for arg; do
+    case $arg in
+    */layer[123].c | */readers.c) set -- "$@" -fno-sanitize-coverage=trace-cmp ;;
+    */synth.c | */dct64.c) set -- "$@" -O2 -fno-sanitize=undefined -mllvm -asan-instrument-reads=0 ;;
+    esac
+done
+exec clang "$@"
+WRAPPER
+    chmod +x per-file-cc
+    CC=$PWD/per-file-cc autotools_static --with-cpu=generic_fpu --disable-modules \
+        --with-audio=dummy --with-default-audio=dummy --disable-network
     make -j"$jobs" src/libmpg123/libmpg123.la
     make install-libLTLIBRARIES install-nodist_includeHEADERS install-includeHEADERS \
         install-pkgconfigDATA
