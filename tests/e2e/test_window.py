@@ -27,6 +27,10 @@ STRETCH_SECONDS = 10  # the stretch-in lasts under a second
 SWITCH_SECONDS = 15  # for a change of mode to show
 SWITCHES = 20
 WARM_UP_SWITCHES = 10
+# Stretches of SWITCHES at most: a leak grows in every one. The driver keeps buffers of
+# its own a few times, in whole buffers (11, 15 or 30 MB), more often on a busy machine,
+# where one run kept 30 MB in one stretch and 11 in the next.
+STRETCHES = 4
 # Resident memory that 20 more switches may add: one texture of the background left
 # behind at each would be 24 MB, one picture of the full-screen box 220 MB. The least of a
 # few readings is compared, as the driver's buffers come and go.
@@ -139,11 +143,13 @@ class FullScreen(unittest.TestCase):
             game.wait_title()
             sizes = [FULL, WINDOW_SIZE]
             # Memory is read on the title screen, where it holds still: once the driver has
-            # made what a full screen needs (some ten switches), then after twenty more,
-            # and twenty more again. The driver may keep a further pair of full-screen
-            # buffers (30 MB) once, in either stretch: a leak shows in both.
+            # made what a full screen needs (some ten switches), then after each twenty
+            # more, until a stretch grew by less than a leak would add: a leak shows in
+            # every stretch, the driver's own buffers in a few.
             readings = []
-            for switches in (WARM_UP_SWITCHES, SWITCHES, SWITCHES):
+            for switches in [WARM_UP_SWITCHES] + [SWITCHES] * STRETCHES:
+                if len(readings) > 1 and readings[-1] - readings[-2] < LEAK_KB:
+                    break
                 game.start_game()
                 for switch in range(switches):
                     # A game that ended meanwhile (the fighter fell) is followed by another.
@@ -154,9 +160,9 @@ class FullScreen(unittest.TestCase):
                 game.end_game()
                 game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
                 readings.append(resident_kb(game))
-            grown = min(readings[1] - readings[0], readings[2] - readings[1])
-            print("== window switches: resident memory %s KB after 10, 30 and 50 switches" %
-                  " / ".join(map(str, readings)))
+            grown = min(later - earlier for earlier, later in zip(readings, readings[1:]))
+            print("== window switches: resident memory %s KB after %d, then each %d more "
+                  "switches" % (" / ".join(map(str, readings)), WARM_UP_SWITCHES, SWITCHES))
             self.assertLess(grown, LEAK_KB, "every %d switches kept %d KB or more: %s" %
                             (SWITCHES, grown, readings))
             # Back in the window, a new game's frames keep coming (counted on the window:
