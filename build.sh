@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for players and developers:
 #   ./build.sh run       set up, build and play
-#   ./build.sh check     set up, build, check the code's format and run the plain suite:
-#                        the quick loop between two edits
+#   ./build.sh check     set up, build, check the code's format and run the plain suite
+#                        but its long cases: the quick loop between two edits
 #   ./build.sh test      set up, build and run every test (no display or sound card needed):
 #                        the plain build, a sanitizer build, then the passes listed below
 #   ./build.sh bench     set up, build and run the benchmark
@@ -26,9 +26,12 @@ build_linux() {
 # A virtual display and a silent audio driver, so that CI needs neither. -noreset: a
 # server that resets when its last client leaves drops a client connecting meanwhile,
 # and the tests come and go on this display in parallel.
+# ctest options may follow the build folder.
 run_suite() {
+    local dir=$1
+    shift
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-        ctest --test-dir "$1" --output-on-failure -j"$jobs" ${ZORVAN_CTEST_ARGS:-}
+        ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" ${ZORVAN_CTEST_ARGS:-}
 }
 
 # Our C and C++ sources as .clang-format lays them out; lists the files that differ.
@@ -46,15 +49,27 @@ check_format() {
     fi
 }
 
-# One pass of the test command after the two suites: skipped when its variable is 0.
+# One pass of the test command after the two suites: skipped when its variable is 0, or
+# ZORVAN_PASSES is (the two suites alone).
 run_pass() {
     local variable=$1 script=$2
     shift 2
-    if [ "${!variable:-1}" = 1 ]; then
+    if [ "${ZORVAN_PASSES:-1}" = 1 ] && [ "${!variable:-1}" = 1 ]; then
         echo "== $script (skip with $variable=0)"
-        bash "$script" "$@"
+        timed "$script" bash "$script" "$@"
     fi
 }
+
+# Runs a step of the test command and says how long it took, so that a CI log shows where
+# the time goes.
+started=$SECONDS
+timed() {
+    local name=$1 from=$SECONDS
+    shift
+    "$@"
+    echo "== $name: $(minutes $((SECONDS - from))) ($(minutes $((SECONDS - started))) since the start)"
+}
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 
 case "$what" in
 build)
@@ -63,7 +78,9 @@ build)
 check)
     build_linux
     check_format
-    run_suite "$build_dir"
+    # The long cases (label "long": a session of many games, the sound server stopped and
+    # started ten times) are the test command's.
+    run_suite "$build_dir" -LE long
     ;;
 run)
     build_linux
@@ -71,14 +88,14 @@ run)
     exec "./$build_dir/zorvan"
     ;;
 test)
-    build_linux
+    timed "setup and the plain build" build_linux
     check_format
-    run_suite "$build_dir"
+    timed "the plain suite" run_suite "$build_dir"
     # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
     if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
         cmake -S . -B "$build_dir-sanitize" -DZORVAN_SANITIZE=ON ${ZORVAN_CMAKE_ARGS:-}
-        cmake --build "$build_dir-sanitize" -j"$jobs"
-        run_suite "$build_dir-sanitize"
+        timed "the sanitizer build" cmake --build "$build_dir-sanitize" -j"$jobs"
+        timed "the sanitizer suite" run_suite "$build_dir-sanitize"
     fi
     # The picture and sound loaders fuzzed for ZORVAN_FUZZ_SECONDS (60) each, against
     # instrumented decoders.

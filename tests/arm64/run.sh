@@ -23,7 +23,7 @@ start=$SECONDS
 bash "$source_root/tools/setup.sh" base arm64
 # The amd64 game the arm64 one is held against, and the X helpers of the game's tests.
 cmake -S "$source_root" -B "$build_dir" ${ZORVAN_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" -j"$jobs" --target zorvan frame_script close_window watch_windows >/dev/null
+cmake --build "$build_dir" -j"$jobs" --target zorvan frame_script close_window watch_windows count_frames >/dev/null
 echo "arm64: the amd64 game and the test helpers built in $((SECONDS - start)) s"
 
 # Everything of this run in one folder of the root, so that the cross builds see it.

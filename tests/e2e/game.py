@@ -10,6 +10,7 @@ import time
 
 import settings
 from support import processes, screenshots
+from support.frames import FrameCounter
 from support.program import Program
 from support.waiting import wait_for
 from support.xdisplay import Xvfb
@@ -19,6 +20,9 @@ GAME_CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
 WINDOW_SIZE = (640, 480)
 START_SECONDS = 15
 EXIT_SECONDS = 15
+# A hang guard for the title screen after a game ends: the death's three seconds, then the
+# title's picture and sound loaded, which a busy machine (a sanitized build) makes slow.
+DEATH_END_SECONDS = 15
 MISSING = None  # as a media change: the file is removed
 # Larger than the game's window, so that a wrong size would show; no cursor to show in
 # the screenshots, which are taken of the screen.
@@ -62,6 +66,7 @@ class Game:
         self.folder = None
         self.display = None
         self.program = None  # the game's process, its window and its output
+        self.frames = None  # the FrameCounter of its window, once the window is up
 
     def __enter__(self):
         try:
@@ -130,6 +135,9 @@ class Game:
                     out.write(content)
 
     def stop(self):
+        if self.frames is not None:
+            self.frames.__exit__(None, None, None)
+            self.frames = None
         if self.program is not None:
             self.program.stop()  # SIGKILL: what a test leaves running is not its subject
         if self.watcher is not None:
@@ -162,8 +170,20 @@ class Game:
         return self.program.wait_exit(timeout)
 
     def wait_window(self, timeout=START_SECONDS):
-        """The game's window, once it is on the screen at its size."""
-        return self.program.wait_window("^Zorvan", timeout, size=self.window_size)
+        """The game's window, once it is on the screen at its size; its frames are counted
+        from then on (self.frames), where the helpers include count_frames (an installed
+        game's tests run without them)."""
+        window = self.program.wait_window("^Zorvan", timeout, size=self.window_size)
+        counter = settings.helper("count_frames")
+        if self.frames is None and os.path.exists(counter):
+            self.frames = FrameCounter(self.display, window, counter).__enter__()
+        return window
+
+    def counted_frames(self):
+        if self.frames is None:
+            raise AssertionError("the game's frames are not counted: no count_frames in %s "
+                                 "(it needs libxdamage-dev)" % settings.helpers)
+        return self.frames
 
     def caption(self):
         return self.program.caption()
@@ -202,6 +222,19 @@ class Game:
                    what="RETURN to start a game")
         return self.caption()
 
+    def end_game(self, timeout=DEATH_END_SECONDS, what="ESC to bring the title back"):
+        """Ends the game in progress with ESC and returns once the title screen is back:
+        at once, or after the death if the fighter fell meanwhile. On the title screen an
+        ESC ends the program: its own key-down once the title waits, or an ESC still held
+        when the wait begins. So ESC is tapped (down and up together), not held until the
+        title shows, and only while the caption shows a game (or its death): a tap that
+        comes during the death, or while the next title stretches in, is read there as a
+        key no longer held, and dropped."""
+        self.display.focus(self.window)  # first, so that the tap follows the look at once
+        if self.caption_if(GAME_CAPTION.match):
+            self.display.tap("Escape", 0)
+        return self.wait_caption(lambda c: c == TITLE_CAPTION, timeout, what)
+
     def close_window(self):
         """Asks the window to close, as a window manager does."""
         self.display.run(settings.helper("close_window"), hex(self.window))
@@ -210,10 +243,12 @@ class Game:
         """The game's window as the player sees it, an RGB picture of 640 by 480."""
         return screenshots.grab(self.display, self.program.box)
 
-    def wait_screen(self, shows, timeout, what):
+    def wait_screen(self, shows, timeout, what, frames=None):
         """Takes screenshots until shows(screenshot) is true: balls fly over everything,
-        so one frame may hide what the next one shows. On failure the last screenshot is
-        kept, and its path given in the message."""
+        so one frame may hide what the next one shows. Gives up after timeout seconds,
+        and, with frames, only once the game has shown that many frames as well (for what
+        the game does in so many frames, however slowly a busy machine lets them come). On
+        failure the last screenshot is kept, and its path given in the message."""
         last = []
 
         def check():
@@ -224,7 +259,34 @@ class Game:
         def failed():
             kept = screenshots.keep(last[0], prefix="zorvan-e2e-failed-")
             return "%s (last screenshot: %s)" % (what, kept)
-        wait_for(check, timeout, failed)
+        if frames is None:
+            wait_for(check, timeout, failed)
+        else:
+            self.wait_frames(check, frames, timeout, failed)
+
+    def wait_frames(self, condition, frames, seconds, what):
+        """Calls condition() until it returns something true and returns that, giving up
+        once the game has shown `frames` frames and `seconds` have passed (see
+        FrameCounter.wait), or once it has ended."""
+        return self.counted_frames().wait(condition, frames, seconds, what, self.fail_if_exited)
+
+    def wait_exit_in_frames(self, frames, seconds, what):
+        """The exit status, once the game has ended, within `frames` frames or `seconds`
+        from now, whichever is later."""
+        self.counted_frames().wait(lambda: not self.alive(), frames, seconds, what)
+        return self.wait_exit()
+
+    def watch_frames(self, seconds, what, playing=False):
+        """(frames shown, longest gap in seconds) over the next `seconds`; with playing,
+        only for as long as a game (or its death) goes on: the title screen that follows
+        loads its picture and its sound before it shows a frame."""
+        return self.counted_frames().watch(seconds, self.fail_if_exited, what,
+                                 (lambda: self.caption_if(GAME_CAPTION.match)) if playing
+                                 else None)
+
+    def frames_between(self, start, end):
+        """(frames shown, longest gap in seconds) from start to end (time.monotonic())."""
+        return self.counted_frames().between(start, end)
 
 
 def fps_and_score(caption):

@@ -54,6 +54,50 @@ def decoded(media_path, seconds=None):
     return numpy.frombuffer(raw, dtype="<i2").reshape(-1, 2).astype(numpy.float64).mean(axis=1)
 
 
+class Reference:
+    """A sound file whose pieces are looked for in a recording, piece after piece: decoded
+    once and kept at a quarter of the rate (which still tells one sound from another), with
+    its spectrum for the size of the pieces, so that each piece costs two transforms of a
+    quarter of the size."""
+
+    STEP = 4
+
+    def __init__(self, media_path):
+        self.samples = self.reduced(decoded(media_path))
+        self.energy = numpy.concatenate(([0.0], numpy.cumsum(self.samples * self.samples)))
+        self.spectra = {}  # transform size: the reference's spectrum
+
+    def reduced(self, samples):
+        """Means of STEP samples: a quarter of the rate."""
+        whole = samples[:samples.size // self.STEP * self.STEP]
+        return whole.reshape(-1, self.STEP).mean(axis=1)
+
+    def likeness(self, segment):
+        """likeness(the file, segment), from the reduced samples."""
+        segment = self.reduced(segment)
+        n, size = segment.size, self.samples.size
+        if n == 0 or size < n:
+            return 0.0
+        fft_size = 1 << int(numpy.ceil(numpy.log2(size + n)))
+        if fft_size not in self.spectra:
+            self.spectra[fft_size] = numpy.fft.rfft(self.samples, fft_size)
+        products = numpy.fft.irfft(self.spectra[fft_size] *
+                                   numpy.conj(numpy.fft.rfft(segment, fft_size)), fft_size)
+        return normalised_best(products[:size - n + 1], self.energy[n:] - self.energy[:-n],
+                               float(numpy.dot(segment, segment)))
+
+
+def normalised_best(products, window_energy, segment_energy):
+    """The best normalised correlation, from the products of a segment with every stretch
+    of a reference and the energies of both."""
+    if segment_energy == 0.0:
+        return 0.0
+    # Near-silent stretches of the reference would turn rounding noise into a match.
+    audible = window_energy > 1e-6 * window_energy.max()
+    scores = products[audible] / numpy.sqrt(window_energy[audible] * segment_energy)
+    return float(scores.max()) if scores.size else 0.0
+
+
 def likeness(reference, segment):
     """How well segment matches some stretch of reference: the best normalised
     correlation over every offset, 1.0 for the same samples at any volume."""
@@ -63,16 +107,9 @@ def likeness(reference, segment):
     size = 1 << int(numpy.ceil(numpy.log2(reference.size + n)))
     products = numpy.fft.irfft(
         numpy.fft.rfft(reference, size) * numpy.conj(numpy.fft.rfft(segment, size)), size)
-    products = products[:reference.size - n + 1]
     running = numpy.concatenate(([0.0], numpy.cumsum(reference * reference)))
-    window_energy = running[n:] - running[:-n]
-    segment_energy = float(numpy.dot(segment, segment))
-    if segment_energy == 0.0:
-        return 0.0
-    # Near-silent stretches of the reference would turn rounding noise into a match.
-    audible = window_energy > 1e-6 * window_energy.max()
-    scores = products[audible] / numpy.sqrt(window_energy[audible] * segment_energy)
-    return float(scores.max()) if scores.size else 0.0
+    return normalised_best(products[:reference.size - n + 1], running[n:] - running[:-n],
+                           float(numpy.dot(segment, segment)))
 
 
 def game_lines(stderr_lines):

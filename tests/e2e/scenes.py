@@ -5,7 +5,8 @@ balls that never rise above y = 276 (their floor line 420 less the highest hop, 
 import functools
 
 import pictures
-from pictures import as_array, different_fraction, different_pixels
+from pictures import CHANNEL_TOLERANCE, as_array, different_fraction, different_pixels
+from support.screenshots import free_columns
 
 FIGHTER_AT = (260, 300)
 CELL = (120, 160)
@@ -17,6 +18,11 @@ EMPTY_STAND_BOX = (260, 300, 380, 435)
 SKY_BOX = (0, 0, 640, 276)  # no ball ever reaches it
 BALL_ROWS = (276, 464)  # from the top of the highest hop to the floor line
 BALL_PIXELS = 200  # of a 44 by 44 ball: enough of it has come in to be seen
+# Columns on either side of a ball's that its filtered edge may still touch.
+BALL_EDGE = 2
+# Of the death picture's columns, those that must be free of balls to tell it: enough
+# that the feet of a fighter still standing there differ.
+DEATH_COLUMNS_SEEN = 0.5
 
 # A ball that overlaps a box shows as several percent of it: screenshots with one are
 # retaken rather than accepted.
@@ -64,10 +70,22 @@ def shows_fighter(shot, guard, facing):
             different_fraction(shown, background(), SKY_BOX) <= MOSTLY_SAME)
 
 
-def shows_death(shot):
+def shows_death(shot, expected=None):
+    """The death picture where he stood, and nobody standing above it (expected: the
+    whole death scene, death() unless given). The ball that
+    killed him rolls on over it for a while (on a busy machine, which slows the frames,
+    for the whole death), so the columns that balls cover are left out: they are those
+    where something shows above the death picture, where the death scene has only the
+    playfield, down to the death picture's top (a ball on the floor shows above it too)."""
     shown = as_array(shot)
-    return (different_fraction(shown, death(), DEATH_BOX) <= MOSTLY_SAME and
-            different_fraction(shown, background(), EMPTY_STAND_BOX) <= MOSTLY_SAME)
+    expected = death() if expected is None else expected
+    left, top, right, bottom = DEATH_BOX
+    seen = free_columns(shown[BALL_ROWS[0]:top, left:right],
+                        expected[BALL_ROWS[0]:top, left:right], CHANNEL_TOLERANCE, BALL_EDGE)
+    if seen.mean() < DEATH_COLUMNS_SEEN:
+        return False
+    differ = different_pixels(shown[top:bottom, left:right], expected[top:bottom, left:right])
+    return float(differ[:, seen].mean()) <= MOSTLY_SAME
 
 
 def shows_playfield(shot):

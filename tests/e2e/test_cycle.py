@@ -4,13 +4,15 @@ whether the one before ended by a death or by ESC."""
 import unittest
 
 import scenes
-from game import TITLE_CAPTION, Game, fps_and_score
-from playing import let_the_ball_through
+from game import Game, fps_and_score
+from playing import let_the_ball_through, wait_death
 from scenes import MIDDLE, RIGHT
 
 GAMES = 10
-STAND_SECONDS = 3  # well before a ball can get to him
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+# Into a game, well before a ball can get to him (130 frames at the fastest).
+STAND_FRAMES = 60
+STAND_SECONDS = 3
+DEATH_SECONDS = 15  # the three seconds of the death, and slack
 
 
 class Cycle(unittest.TestCase):
@@ -32,12 +34,11 @@ class Cycle(unittest.TestCase):
         caption = game.start_game()
         self.assertEqual(fps_and_score(caption)[1], 0, caption)
         # Standing again, even after lying dead in the game before.
-        game.wait_screen(lambda shot: scenes.shows_fighter(shot, MIDDLE, RIGHT),
-                         STAND_SECONDS, "the fighter standing")
+        game.wait_screen(lambda shot: scenes.shows_fighter(shot, MIDDLE, RIGHT), STAND_SECONDS,
+                         "the fighter standing", frames=STAND_FRAMES)
         if by_death:
             let_the_ball_through(game)
-            game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+            wait_death(game)
             game.wait_title(DEATH_SECONDS)
         else:
-            game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION),
-                       what="ESC to bring the title back")
+            game.end_game()

@@ -7,7 +7,7 @@ import re
 import unittest
 
 from game import MISSING, Game, device, fifo
-from playing import let_the_ball_through
+from playing import CROSSING_FRAMES, CROSSING_SECONDS, let_the_ball_through
 from support.waiting import wait_for
 
 # Not a picture nor a sound: no decoder can make anything of it.
@@ -50,8 +50,6 @@ SPECIAL_FILES = [
      "Erreur dans le chargement de l'image du menu", 3),
 ]
 
-# Long enough for a ball to cross to the fighter and for the death to begin.
-DEATH_SECONDS = 15
 NO_SUCH_DRIVER = "zorvan-no-such-driver"
 WATCH_SECONDS = 5  # for watch_windows to report what the server told it
 
@@ -111,7 +109,9 @@ class DeathPicture(MediaExits):
                 game.start_game()
                 self.assertEqual(game.stderr_lines(), [])
                 let_the_ball_through(game)
-                self.assertEqual(game.wait_exit(DEATH_SECONDS), status, game.stderr_lines())
+                status_at_death = game.wait_exit_in_frames(
+                    CROSSING_FRAMES, CROSSING_SECONDS, "the first death")
+                self.assertEqual(status_at_death, status, game.stderr_lines())
                 self.assertEqual(game.stderr_lines(), [line])
 
 

@@ -19,9 +19,11 @@ TAPS = 10
 TAP_SECONDS = 0.01
 STRETCH_SECONDS = 10  # the title's stretch-in lasts under a second
 DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
-# The title's wait begins right after the stretch-in's last frame; a key pressed before it
-# counts only if still held then, so a tap goes in a moment after the whole title shows.
-WAIT_BEGUN_SECONDS = 0.5
+# The title's wait looks at the keyboard before each of its frames, the first look right
+# after the stretch-in's last frame; a key pressed before that look counts only if still
+# held then. Of the frames reported once the whole title shows, the first may be that last
+# frame of the stretch-in (count_frames may be slow to report it), the second is the wait's.
+WAIT_FRAMES = 2
 
 
 def before_a_death_could(game):
@@ -39,9 +41,13 @@ class TitleKeys(unittest.TestCase):
 
 
 def wait_for_the_title_wait(game):
+    """Returns once the title screen's wait has looked at the keyboard: a tap counts."""
     game.wait_title()
     game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
-    time.sleep(WAIT_BEGUN_SECONDS)
+    seen = time.monotonic()
+    frames = game.counted_frames()
+    frames.wait(lambda: sum(at > seen for at in frames.times()) >= WAIT_FRAMES, WAIT_FRAMES,
+                STRETCH_SECONDS, "frames of the title's wait", game.fail_if_exited)
 
 
 class Taps(unittest.TestCase):
@@ -87,9 +93,7 @@ class GameKeys(unittest.TestCase):
                 caption = game.start_game()
                 self.assertRegex(caption, GAME_CAPTION)
                 self.assertEqual(fps_and_score(caption)[1], 0)
-                game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION),
-                           timeout=before_a_death_could(game),
-                           what="ESC to bring the title back")
+                game.end_game(timeout=before_a_death_could(game))
                 self.assertTrue(game.alive())
             game.press("Escape", lambda: not game.alive(), what="ESC to end the process")
             self.assertEqual(game.wait_exit(), 0)

@@ -13,7 +13,7 @@ import unittest
 import scenes
 import settings
 from game import Game
-from playing import let_the_ball_through
+from playing import let_the_ball_through, wait_death
 from support import runtimes
 from support.x_proxy import XProxy
 
@@ -22,7 +22,6 @@ LOST_STATUS = 5
 # A hang guard, not a measure: a game that handles the loss ends within a second, one that
 # waits on its dead display never does. A sanitized build on a loaded machine is slow.
 END_SECONDS = 15
-DEATH_SECONDS = 15  # a ball's crossing to the fighter
 TITLE_SECONDS = 15  # for the title picture to be drawn by a sanitized build
 
 
@@ -46,7 +45,7 @@ def in_a_game(game):
 def in_the_death(game):
     game.start_game()
     let_the_ball_through(game)
-    game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+    wait_death(game)
 
 
 # (what, where the game is, how its display goes)

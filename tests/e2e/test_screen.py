@@ -4,21 +4,26 @@ import time
 import unittest
 
 import scenes
-from game import TITLE_CAPTION, Game, fps_and_score
-from playing import let_the_ball_through
+from game import START_SECONDS, TITLE_CAPTION, Game, fps_and_score
+from playing import let_the_ball_through, wait_death
 from pictures import different_fraction
 from scenes import HIGH, LEFT, LOW, MIDDLE, RIGHT
 from support.waiting import wait_for
 
 STRETCH_SECONDS = 5  # the stretch-in lasts under a second
 POSE_SECONDS = 3
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+DEATH_SECONDS = 15  # the three seconds of the death, and slack
 GAMES_TRIED = 3
-# Sampled over one second of frames paced at 75 a second.
-FPS_RANGE = (60, 80)
-FPS_FLOOR = 40  # what even a busy machine keeps up
-FPS_GAMES = 4  # the title in between must hand the game its 75 again
+# The frame clock's pace: 75 frames a second in a game, 10 on the title screen. A busy
+# machine can make frames late, never early, so neither the caption (a count over one
+# second) nor the window's frames go past it, with a frame to spare at each end of a
+# stretch (how fast they come is the benchmark's to measure).
+GAME_FPS = 75
+TITLE_FPS = 10
+SPARE_FRAMES = 2
+FPS_GAMES = 4  # the title in between must hand the game its pace again
 FPS_SAMPLE_AGE = 1.3  # seconds into a game: one whole second of its frames has been counted
+TITLE_WATCH_SECONDS = 2
 
 # Keys and the pose each leaves, from the standing pose (middle guard, facing right).
 POSES = [
@@ -39,7 +44,7 @@ class Title(unittest.TestCase):
             game.start_game()
             game.wait_screen(lambda shot: not scenes.shows_title(shot), STRETCH_SECONDS,
                              "the playfield")
-            game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
+            game.end_game()
             game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the title again")
 
 
@@ -94,15 +99,21 @@ class Death(unittest.TestCase):
             game.wait_title()
             game.start_game()
             let_the_ball_through(game)
-            game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+            wait_death(game)
             game.wait_title(DEATH_SECONDS)
             self.assertEqual(game.stderr_lines(), [])
 
 
 class FrameRate(unittest.TestCase):
-    def test_caption_frame_rate_settles_near_75(self):
+    def test_frames_come_no_faster_than_the_frame_clock(self):
         with Game() as game:
             game.wait_title()
+            # Past the stretch-in, which runs at the game's pace.
+            game.wait_screen(scenes.shows_title, STRETCH_SECONDS, "the whole title")
+            frames, _ = game.watch_frames(TITLE_WATCH_SECONDS, "the title's frames")
+            self.assertGreater(frames, 0, "the title shows no frame")
+            self.assertLessEqual(frames, TITLE_FPS * TITLE_WATCH_SECONDS + SPARE_FRAMES,
+                                 "frames of the title in %d s" % TITLE_WATCH_SECONDS)
             readings = []
             for _ in range(FPS_GAMES):
                 game.start_game()
@@ -111,13 +122,16 @@ class FrameRate(unittest.TestCase):
                 # first game shows 0 until its first second is over, a later one what was
                 # left over from the game before. A ball cannot get to the fighter yet.
                 time.sleep(max(0.0, started + FPS_SAMPLE_AGE - time.monotonic()))
-                shown = fps_and_score(game.caption())
-                self.assertIsNotNone(shown, game.caption())
-                readings.append(shown[0])
-                game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
-            # A busy machine can make frames late, never early: every game must be paced
-            # at 75 (none at the title's 10, none unpaced), and one at least get close.
+                ended = time.monotonic()
+                # On a busy machine the frame that closes the first second may come later.
+                caption = game.wait_caption(lambda c: (fps_and_score(c) or (0,))[0] > 0,
+                                            START_SECONDS, "a count of frames in the caption")
+                readings.append(fps_and_score(caption)[0])
+                frames, _ = game.frames_between(started, ended)
+                self.assertLessEqual(frames, GAME_FPS * (ended - started) + SPARE_FRAMES,
+                                     "frames of a game in %.2f s" % (ended - started))
+                game.end_game()
+            print("caption frame rates:", readings)
+            # None is unpaced.
             for fps in readings:
-                self.assertGreaterEqual(fps, FPS_FLOOR, readings)
-                self.assertLessEqual(fps, FPS_RANGE[1], readings)
-            self.assertGreaterEqual(max(readings), FPS_RANGE[0], readings)
+                self.assertLessEqual(fps, GAME_FPS + SPARE_FRAMES, readings)

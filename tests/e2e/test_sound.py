@@ -8,7 +8,7 @@ import time
 import unittest
 
 import recording
-from game import TITLE_CAPTION, Game
+from game import Game
 from support.waiting import wait_for
 
 SOUND_SECONDS = 5  # for a sound to show up in the recording
@@ -52,7 +52,7 @@ class Sound(unittest.TestCase):
                 self.assertGreater(recording.likeness(music_start, music_piece),
                                    recording.SAME_SOUND, "the game plays another sound")
 
-                game.press("Escape", lambda: game.caption_if(lambda c: c == TITLE_CAPTION))
+                game.end_game()
                 self.assertEqual(recording.game_lines(game.stderr_lines()), [])
 
     def test_music_waits_while_the_window_is_minimized(self):

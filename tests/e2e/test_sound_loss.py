@@ -3,11 +3,11 @@ PulseAudio server of each test's own (a null sink whose monitor is captured), on
 1.2 runtime run.py was given (the classic one, or sdl12-compat with --compat-dir):
 
 - stopped on the title screen, during a game or during the death sequence, for good: the
-  game goes on at 75 frames a second, games are still started and ended, ESC on the title
-  screen exits with 0, and nothing is written on the standard error stream;
-- stopped there and started again on the same socket: the game's sound is back within a
-  few seconds, and it is the sound of the moment (the music of a game, the title sound at
-  the next title screen);
+  game's frames keep coming, games are still started and ended, ESC on the title screen
+  exits with 0, and nothing is written on the standard error stream;
+- stopped there and started again on the same socket: the game plays to it again within a
+  few seconds, and its sound is the sound of the moment it is back in (the music of a
+  game, the title sound at the next title screen);
 - stopped and started again ten times in one run: no hang, no growing memory, threads or
   open files, and the sound back at the end;
 - frozen (SIGSTOP) during a game, or just as the game opens its device again: the game
@@ -16,6 +16,7 @@ PulseAudio server of each test's own (a null sink whose monitor is captured), on
 
 Each case prints its figures on a line of its own ("== sound loss figures: ...")."""
 
+import functools
 import os
 import time
 import unittest
@@ -24,55 +25,50 @@ import numpy
 
 import playing
 import recording
-import scenes
 import settings
-from game import GAME_CAPTION, TITLE_CAPTION, Game, fps_and_score
+from game import DEATH_END_SECONDS, GAME_CAPTION, TITLE_CAPTION, Game
 from support import runtimes
 from support.sound_server import SoundServer
 from support.waiting import wait_for
 
-# The caption's frame rate, sampled over one second of frames paced at 75 a second: what
-# even a busy machine keeps up, and no more than the pace. A game thread that waited for
-# the sound device half a second would fall below the floor.
-FPS_FLOOR = 40
-FPS_CEILING = 80
-# Seconds from a game's first caption until it shows a sample of that game's own frames
-# (a sample is taken on the first frame and then every second).
-SAMPLE_AGE = 1.1
-READING_SECONDS = 4  # for that reading on a loaded machine; a ball needs 1.5 s to kill
-# The balls move (1 to 2.2 pixels) and spin at every frame: a game whose picture stays the
-# same this long has stopped painting (its thread waits). The one still picture of a game
-# is a new ball coming in from the left edge, out of sight for 0.22 s at most (16 pixels
-# at 1 a frame); a machine busy with twice as many tasks as cores made that 0.41 s.
-STILL_SECONDS = 0.6
+# Frames keep coming while the server goes and comes: a game thread that waited for the
+# sound device (a reopen that blocks, a server that does not answer) would show none for
+# this long. It only guards against such a wait: a machine whose every core is busy has
+# held a frame back 0.7 s (llvmpipe's threads draw it, each waiting for a core), and the
+# longest gap of each case is printed. How fast frames come is the benchmark's to
+# measure (its sound-loss figures), and a wait for the device shorter than this the
+# sound layer's own tests'.
+FRAME_GAP_SECONDS = 1.5
 # Watched from the server's going or coming: the game looks at its device twice a second,
-# closes or opens it then, and shows a new frame rate every second.
+# closes or opens it then. Longer than the gap above, so that a game that shows no frame
+# at all fails.
 WATCH_SECONDS = 2.0
-# In a death the ball that killed him rolls on off the screen (1.6 s at the least), and
-# no other comes in until the death is over.
-DEATH_WATCH_SECONDS = 1.0
+# In a death the ball that killed him rolls on; frames come as in play, until the title
+# screen, where the watch ends.
+DEATH_WATCH_SECONDS = 2.0
 # For a sound the game plays with its server there to reach the monitor.
 SOUND_SECONDS = 5
-# For the sound to be back once the server is: the game looks at its device twice a
-# second; the rest is a loaded machine's slack.
+# For the game to play to the server again once it is back, and for its sound to be heard:
+# the game looks at its device twice a second; the rest only guards against a reopen that
+# never ends, with room for a loaded machine.
 BACK_SECONDS = 6
 AWAY_SECONDS = 0.5  # how long the server stays away: about what a restart of it takes
 LOUD = 0.01  # of full scale: silence is exact zeros on a null sink
 PIECE = 0.5  # seconds of capture compared with a sound file
-# Into the title screen, in the capture: past what is left of a game's music, whose stop
-# waits while the device is being opened or closed.
-TITLE_PIECE_OFFSET = 0.8
-# Into the sound that is back, past the moment the device opened again: what the game
-# asked meanwhile (a music started or stopped) is made as the device's watcher lets go.
-BACK_PIECE_OFFSET = 0.3
+# A sound file is looked for in every piece of the capture this many seconds long, a
+# quarter of a second apart: the sound that is back may begin with what the game asked meanwhile
+# (a music started or stopped as the device's watcher lets go), a hit or the death sound
+# may mix into some pieces, and a busy machine may leave the output short of sound for a
+# moment (a gap in a piece).
+SEARCH_SECONDS = 3.0
+SEARCH_STEP = 0.25
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
-# Where the title sound is looked for once the title is back, a tenth of a second apart.
+# How far past the moment the title screen is seen back its sound is looked for: the
+# title loads its picture and its sound before it plays it, which a slow machine (or a
+# sanitized build) stretches.
 TITLE_SEARCH_SECONDS = 4.0
-TITLE_SEARCH_STEP = 0.1
 QUIET_TAIL = 0.3  # seconds of silence that tell the title sound is over
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
-DEATH_END_SECONDS = 6  # the death's three seconds, and slack
-GAMES_TRIED = 3  # for a case that a death can spoil
+GAMES_TRIED = 3  # for a case whose game may end before the game is back on its server
 CYCLES = 10
 SETTLED_CYCLES = 2  # the first cycles may still allocate (caches, the first reopen)
 # Growth allowed after the settled cycles, for the last CYCLES - SETTLED_CYCLES of them:
@@ -90,6 +86,11 @@ CONNECT_SECONDS = 10
 # AddressSanitizer keeps freed memory in quarantine (up to 256 MB) before reusing it: a
 # sanitized game's resident memory grows by the decoded music of each game (5 MB) until
 # that is full (175 MB over the ten cycles here), so only the plain build's is bounded.
+
+
+@functools.lru_cache(maxsize=None)
+def reference_of(media_path):
+    return recording.Reference(media_path)
 
 
 def runtime_name():
@@ -113,6 +114,7 @@ class SoundLoss(unittest.TestCase):
         self.figures = {}
         self.server = self.enterContext(SoundServer())
         self.capture = self.server.capture
+        self.game_seen_at = 0.0  # the capture's time when a game was last seen on
         env = self.server.environment({})
         if settings.compat_dir:
             env["LD_LIBRARY_PATH"] = settings.compat_dir
@@ -139,8 +141,7 @@ class SoundLoss(unittest.TestCase):
             self.game.fail_if_exited(what)
             return self.capture.first_sound(since, LOUD) is not None
         wait_for(first, timeout, lambda: "%s (silence on the monitor from %.2f s to %.2f s; "
-                 "the server has %s client streams)" %
-                 (what, since, self.capture.seconds(), self.server.playing_streams()))
+                 "the game %s)" % (what, since, self.capture.seconds(), self.playing()))
         return self.capture.first_sound(since, LOUD)
 
     def piece(self, start):
@@ -158,8 +159,30 @@ class SoundLoss(unittest.TestCase):
         return end >= start + QUIET_TAIL and \
             self.capture.levels(end - QUIET_TAIL)[0] <= LOUD
 
-    def likeness(self, media_path, start):
-        return recording.likeness(recording.decoded(media_path), self.piece(start))
+    def find(self, media_path, first, last):
+        """The best likeness to media_path of the pieces of the capture that start from
+        first to last, SEARCH_STEP apart (the search ends at the first good one), and
+        where that piece starts."""
+        reference = reference_of(media_path)
+        best, best_at = 0.0, first
+        at = first
+        while at <= last:
+            likeness = reference.likeness(self.piece(at))
+            if likeness > best:
+                best, best_at = likeness, at
+            if best > recording.SAME_SOUND:
+                break
+            at += SEARCH_STEP
+        return best, best_at
+
+    def assert_sound(self, media_path, since, what, seconds=SEARCH_SECONDS, figure="levels"):
+        """media_path plays in the capture within `seconds` from `since`."""
+        likeness, at = self.find(media_path, since, since + seconds - PIECE)
+        self.assertGreater(likeness, recording.SAME_SOUND,
+                           "%s: not %s (levels %s, likeness %.2f; the capture: %s)" %
+                           (what, media_path, self.levels(at), likeness, self.profile(at)))
+        self.figures.setdefault(figure, []).append(self.levels(at))
+        return at
 
     def sound_back(self, what):
         """The capture's time of the first sound since the server came back (its capture
@@ -169,36 +192,24 @@ class SoundLoss(unittest.TestCase):
         self.figures.setdefault("back_seconds", []).append(round(back, 2))
         return back
 
-    def assert_sound_back(self, media_path, what):
-        """The sound is back within BACK_SECONDS of the restart, and from where it comes
-        back it is media_path."""
-        start = self.sound_back(what) + BACK_PIECE_OFFSET
-        likeness = self.likeness(media_path, start)
-        self.assertGreater(likeness, recording.SAME_SOUND, "%s: another sound (likeness "
-                           "%.2f; the capture: %s)" % (what, likeness, self.profile(start)))
-        self.figures.setdefault("back_levels", []).append(self.levels(start))
+    def assert_music_back(self, what):
+        """The sound is back within BACK_SECONDS of the restart, and it is the music."""
+        self.assert_sound("Music/Zorvan.mp3", self.sound_back(what), what, figure="back_levels")
+
+    def assert_music(self, what):
+        """The music of the game that has just started with the device open is heard."""
+        since = self.heard(self.capture.seconds(), SOUND_SECONDS, "the music of %s" % what)
+        self.assert_sound("Music/Zorvan.mp3", since, what, figure="music_levels")
 
     def assert_title_sound(self, what):
-        """The title sound plays on the title screen that has just come back. The title
-        loads its picture and its sound before it plays it, which a slow machine (or a
-        sanitized build) stretches: the sound is looked for in every piece of the
-        seconds that follow, from TITLE_PIECE_OFFSET on, past what is left of the music."""
-        since = self.capture.seconds()
-        reference = recording.decoded("Sounds/Intro.mp3")
-        best, best_at = 0.0, since
-        at = since + TITLE_PIECE_OFFSET
-        while at + PIECE <= since + TITLE_SEARCH_SECONDS:
-            likeness = recording.likeness(reference, self.piece(at))
-            if likeness > best:
-                best, best_at = likeness, at
-            if best > recording.SAME_SOUND:
-                break
-            at += TITLE_SEARCH_STEP
-        self.assertGreater(best, recording.SAME_SOUND,
-                           "%s: no title sound (levels %s, likeness %.2f; the capture: %s)" %
-                           (what, self.levels(best_at), best, self.profile(best_at)))
-        self.figures.setdefault("title_levels", []).append(self.levels(best_at))
-        self.figures.setdefault("title_sound_after", []).append(round(best_at - since, 2))
+        """The title sound plays on the title screen that has come back: it is looked for
+        from the last moment a game was seen on (a game may have ended by itself, its
+        fighter's death over, while the test looked at something else) until
+        TITLE_SEARCH_SECONDS from now."""
+        since = self.game_seen_at
+        seconds = self.capture.seconds() - since + TITLE_SEARCH_SECONDS
+        at = self.assert_sound("Sounds/Intro.mp3", since, what, seconds, "title_levels")
+        self.figures.setdefault("title_sound_after", []).append(round(at - since, 2))
 
     def profile(self, at, before=3.0, after=1.0):
         """The capture around `at`, for a failure's message: one mark a tenth of a second,
@@ -215,80 +226,86 @@ class SoundLoss(unittest.TestCase):
 
     def stop_server(self):
         self.server.stop()
-        return time.monotonic()
 
     def restart_server(self):
         """Starts the server again on its socket, with a new capture."""
         self.server.start()
         self.capture = self.server.capture
+        self.game_seen_at = 0.0
+
+    def playing(self):
+        """What the server says of the game, for a failure's message."""
+        streams = self.server.playing_streams()
+        return "plays to it" if streams else "does not play to it (%s streams)" % streams
+
+    def reconnected(self, what):
+        """Waits until the game plays to the server that has come back (its stream is
+        listed there), its frames coming meanwhile; then returns whether its game (or the
+        death that ends it) was still on: False when the title screen had come, whose
+        sound may then have been asked before the device was back, and so unheard."""
+        start = time.monotonic()
+        self.server.wait_played_to(BACK_SECONDS, "%s: the game to play to its server again" %
+                                   what, lambda: self.game.fail_if_exited(what))
+        in_game = self.in_game()
+        if in_game:  # else the title screen has come meanwhile, and loaded its media
+            self.check_frames(what, *self.game.frames_between(start, time.monotonic()))
+        self.figures.setdefault("back_in", []).append("game" if in_game else "title")
+        return in_game
 
     # --- the game ---
 
-    def start_game(self):
-        """RETURN on the title screen; when the game's caption was first seen."""
-        self.game.start_game()
-        return time.monotonic()
-
-    def frame_rate(self, shown_at, what):
-        """The frame rate the caption shows once the game whose caption was first seen at
-        shown_at has counted a second of its own frames."""
-        def reading():
-            shown = fps_and_score(self.game.caption_if(GAME_CAPTION.match))
-            if shown is None or time.monotonic() < shown_at + SAMPLE_AGE:
-                return None
-            return shown[0] if FPS_FLOOR <= shown[0] <= FPS_CEILING else None
-        fps = wait_for(reading, SAMPLE_AGE + READING_SECONDS,
-                       lambda: "%s: a frame rate of %d to %d (caption now %r)" %
-                       (what, FPS_FLOOR, FPS_CEILING, self.game.caption()))
-        self.figures.setdefault("fps", []).append(fps)
-        return fps
+    def check_frames(self, what, frames, gap):
+        self.figures["frames"] = self.figures.get("frames", 0) + frames
+        if gap > self.figures.get("longest_gap", (0.0,))[0]:
+            self.figures["longest_gap"] = (round(gap, 2), what)
+        # The caption's rate is the game's own count of its last whole second: high after
+        # a gap, the frames were drawn but not reported.
+        self.assertLess(gap, FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames; caption "
+                        "%r)" % (what, gap, frames, self.game.caption()))
 
     def assert_frames_keep_coming(self, what, seconds=WATCH_SECONDS):
-        """Screenshots for `seconds`: the picture must not stay the same for STILL_SECONDS
-        (from the first screenshot that shows it to the last)."""
-        previous, still_since, longest = None, None, 0.0
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            self.game.fail_if_exited(what)
-            taken = time.monotonic()
-            shot = numpy.asarray(self.game.screenshot())
-            if previous is not None and numpy.array_equal(shot, previous):
-                longest = max(longest, taken - still_since)
-            else:
-                previous, still_since = shot, taken
-        self.figures["longest_still"] = max(self.figures.get("longest_still", 0.0),
-                                            round(longest, 2))
-        self.assertLess(longest, STILL_SECONDS, "%s: the picture stood still for %.2f s" %
-                        (what, longest))
+        """Frames are shown all along the next `seconds` of the game (or its death), none
+        more than FRAME_GAP_SECONDS after the one before."""
+        self.check_frames(what, *self.game.watch_frames(seconds, what, playing=True))
+        self.in_game()
+
+    def in_game(self):
+        """Whether a game (or its death) is on, by the caption; the capture's time is then
+        kept as the last moment a game was seen on."""
+        now = self.capture.seconds()
+        if GAME_CAPTION.match(self.game.caption() or "") is None:
+            return False
+        self.game_seen_at = now
+        return True
+
+    def start_game(self):
+        self.game.start_game()
+        self.game_seen_at = self.capture.seconds()
 
     def end_game(self):
-        """ESC until the title screen is back: at once, or after a death in progress."""
-        self.game.press("Escape", lambda: self.game.caption_if(lambda c: c == TITLE_CAPTION),
-                        DEATH_END_SECONDS, "ESC to bring the title back")
+        """The title screen back: at once at ESC, or after a death in progress, or already
+        there."""
+        self.in_game()
+        self.game.end_game(DEATH_END_SECONDS)
 
-    def play_a_game(self, what):
-        """A whole game: started, painting and counting its frames at the pace, ended with
-        ESC."""
-        shown_at = self.start_game()
+    def play_a_game(self, what, music=False):
+        """A whole game: started, its frames coming (its music heard, with music=True),
+        ended with ESC."""
+        self.start_game()
         self.assert_frames_keep_coming(what)
-        self.frame_rate(shown_at, what)
+        if music:
+            self.assert_music(what)
         self.end_game()
 
     def wait_death(self):
         """Lets the first ball of the game that has just started kill the fighter; returns
         once the death picture shows."""
         playing.let_the_ball_through(self.game)
-        self.game.wait_screen(scenes.shows_death, DEATH_SECONDS, "the death picture")
+        playing.wait_death(self.game)
 
     def wait_death_over(self, what):
         self.game.wait_caption(lambda c: c == TITLE_CAPTION, DEATH_END_SECONDS,
                                "the title screen after %s" % what)
-
-    def spoiled(self):
-        """Whether a ball has come to the fighter in the game that should still run: a parry
-        (its hit sound) or his death (the death sound), or the game is over already."""
-        shown = fps_and_score(self.game.caption())
-        return shown is None or shown[1] != 0 or scenes.shows_death(self.game.screenshot())
 
     def exit_cleanly(self):
         self.game.press("Escape", lambda: not self.game.alive(), what="ESC to end the process")
@@ -306,11 +323,10 @@ class Stopped(SoundLoss):
         self.exit_cleanly()
 
     def test_during_a_game(self):
-        shown_at = self.start_game()
+        self.start_game()
         self.heard(0.0, SOUND_SECONDS, "the music")
         self.stop_server()
         self.assert_frames_keep_coming("the game the server left")
-        self.frame_rate(shown_at, "the game the server left")
         self.end_game()
         self.play_a_game("a game with no server")
         self.exit_cleanly()
@@ -318,7 +334,8 @@ class Stopped(SoundLoss):
     def test_during_the_death(self):
         self.start_game()
         self.wait_death()
-        stopped = self.stop_server()
+        stopped = time.monotonic()
+        self.stop_server()
         self.assert_frames_keep_coming("the death the server left", DEATH_WATCH_SECONDS)
         self.wait_death_over("the death the server left")
         self.figures["death_end_after"] = round(time.monotonic() - stopped, 2)
@@ -333,39 +350,39 @@ class Restarted(SoundLoss):
         self.stop_server()
         time.sleep(AWAY_SECONDS)
         self.restart_server()
-        shown_at = self.start_game()
+        # The game may start before the game's device is back: its music is then started
+        # unheard, and heard from where it has got to once the device is.
+        self.start_game()
+        if not self.reconnected("the next game"):
+            # That game was over first (on a very slow machine): the one after it starts
+            # with the device there.
+            self.start_game()
         self.assert_frames_keep_coming("the next game")
-        self.assert_sound_back("Music/Zorvan.mp3", "the music of the next game")
-        self.frame_rate(shown_at, "the next game")
+        self.assert_music_back("the music of the next game")
         self.end_game()
         self.assert_title_sound("the next title screen")
         self.exit_cleanly()
 
     def test_during_a_game(self):
-        # A ball may come to the fighter before the music is back, and its hit sound or
-        # the death sound would mix in: then the next game is tried.
+        # On a slow machine the game may end (a ball gets to the fighter, and his death
+        # follows) before the game is back on its server: then the next game is tried.
         for _ in range(GAMES_TRIED):
-            shown_at = self.start_game()
+            self.start_game()
             self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
             self.stop_server()
             time.sleep(AWAY_SECONDS)
             self.restart_server()
-            try:
-                self.assert_frames_keep_coming("the game the server came back to")
-                self.assert_sound_back("Music/Zorvan.mp3", "the game's music")
-            except AssertionError:
-                if not self.spoiled():
-                    raise
-                self.figures["spoiled"] = self.figures.get("spoiled", 0) + 1
-                self.end_game()
+            self.assert_frames_keep_coming("the game the server came back to")
+            if not self.reconnected("the game the server came back to"):
                 continue
-            # Under 4.5 s into the game: it is still on, or in its death.
-            self.frame_rate(shown_at, "the game the server left and came back to")
+            # The music, where the game has got to; the hit or death sound of a ball that
+            # has come to the fighter by then may mix into some of it.
+            self.assert_music_back("the game's music")
             self.end_game()
             self.assert_title_sound("the title screen after that game")
             self.exit_cleanly()
             return
-        self.fail("a ball came to the fighter in each of %d games before the music was back" %
+        self.fail("each of %d games was over before the game was back on its server" %
                   GAMES_TRIED)
 
     def test_during_the_death(self):
@@ -376,11 +393,15 @@ class Restarted(SoundLoss):
         self.restart_server()
         self.assert_frames_keep_coming("the death the server came back during",
                                        DEATH_WATCH_SECONDS)
-        # The music goes on under the death sound until the title screen comes.
-        self.sound_back("the sound during the death")
-        self.wait_death_over("the death the server came back during")
-        self.assert_title_sound("the title screen after the death")
-        self.play_a_game("the next game")
+        if self.reconnected("the death the server came back during"):
+            # The music goes on under the death sound until the title screen comes, and
+            # the title plays its sound.
+            self.sound_back("the sound during the death")
+            self.wait_death_over("the death the server came back during")
+            self.assert_title_sound("the title screen after the death")
+        # Else the death was over before the game was back on its server (a slow machine
+        # took longer to see it and to restart the server), and its title sound unheard.
+        self.play_a_game("the next game", music=True)
         self.exit_cleanly()
 
 
@@ -391,9 +412,10 @@ class Cycles(SoundLoss):
         pid = self.game.process.pid
         sanitized = any("libasan" in path for path in self.game.program.mapped_libraries())
         samples = []
+        in_game = True
         for number in range(1, CYCLES + 1):
             try:
-                self.cycle()
+                in_game = self.cycle()
             except AssertionError as failure:
                 raise AssertionError("cycle %d: %s" % (number, failure)) from None
             samples.append(resources(pid))
@@ -406,22 +428,29 @@ class Cycles(SoundLoss):
             grown = max(sample[key] for sample in samples[SETTLED_CYCLES:]) - settled[key]
             self.assertLessEqual(grown, allowed, "%s grew by %d after cycle %d: %s" %
                                  (key, grown, SETTLED_CYCLES, self.figures["resources"]))
+        if not in_game:
+            # The last title screen came before the device was back: one more comes after.
+            self.play_a_game("a game after the last cycle")
         self.assert_title_sound("the title screen after the last cycle")
         self.exit_cleanly()
 
     def cycle(self):
         """One game: its music heard, the server stopped, the frames counted, the server
-        back and the sound with it; then the title screen again."""
-        shown_at = self.start_game()
+        back and the sound with it; then the title screen again. Whether the game was
+        still on when it was back on its server."""
+        self.start_game()
         self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
         self.stop_server()
         self.assert_frames_keep_coming("the game the server left")
         self.restart_server()
-        self.assert_frames_keep_coming("the game the server came back to", AWAY_SECONDS)
-        self.frame_rate(shown_at, "the game the server left and came back to")
-        # The music, or the death sound and the title sound of a game that ended by then.
-        self.sound_back("the sound back")
+        in_game = self.reconnected("the game the server came back to")
+        if in_game:
+            # The music, or the death sound and the title sound of a game that ended by
+            # then. Else its title screen came before the device, and the next cycle
+            # hears its music.
+            self.sound_back("the sound back")
         self.end_game()
+        return in_game
 
 
 class Frozen(SoundLoss):
@@ -429,11 +458,10 @@ class Frozen(SoundLoss):
     (a server that hangs). Nothing of the game may wait for it."""
 
     def test_during_a_game(self):
-        shown_at = self.start_game()
+        self.start_game()
         self.heard(self.capture.seconds(), SOUND_SECONDS, "the music")
         self.server.freeze()
         self.assert_frames_keep_coming("the game whose server froze")
-        self.frame_rate(shown_at, "the game whose server froze")
         self.end_game()
         self.end_frozen(self.press_escape)
 
@@ -446,9 +474,8 @@ class Frozen(SoundLoss):
         self.stop_server()
         self.restart_frozen()
         # The device is being opened on the game's watcher: the game itself goes on.
-        shown_at = self.start_game()
+        self.start_game()
         self.assert_frames_keep_coming("a game while the device waits for its server")
-        self.frame_rate(shown_at, "a game while the device waits for its server")
         let_go_at = self.capture.seconds()  # the capture stands still while frozen
         self.server.thaw()
         self.heard(let_go_at, BACK_SECONDS, "the sound once the server goes on")

@@ -10,11 +10,11 @@ import recording
 import scenes
 from game import START_SECONDS, TITLE_CAPTION, Game
 from media_cases import GAME, TITLE
-from playing import let_the_ball_through
+from playing import CROSSING_FRAMES, CROSSING_SECONDS, let_the_ball_through, wait_death
 from support.waiting import wait_for
 
 SHOW_SECONDS = 10
-DEATH_SECONDS = 15  # a ball's crossing, then the three seconds of the death
+DEATH_SECONDS = 15  # the three seconds of the death, and slack
 # libpng reports what it finds wrong in a picture on the standard error stream itself,
 # before the game's own line; a player never sees either. Where a case allows it, only
 # such lines may come besides the game's.
@@ -79,7 +79,11 @@ class CaseRun:
             let_the_ball_through(self.game)
 
     def check_failure(self):
-        status = self.game.wait_exit(DEATH_SECONDS)
+        if self.case.target.stage in (TITLE, GAME):
+            status = self.game.wait_exit()
+        else:  # at the first death
+            status = self.game.wait_exit_in_frames(CROSSING_FRAMES, CROSSING_SECONDS,
+                                                   "the first death")
         lines = self.game.stderr_lines()
         target = self.case.target
         if status != target.status or not lines or lines[-1] != target.line:
@@ -138,13 +142,7 @@ class CaseRun:
 
     def die(self, shows_death):
         let_the_ball_through(self.game)
-        try:
-            self.see(shows_death, "the death picture", DEATH_SECONDS)
-        except AssertionError:
-            # On a loaded machine the three seconds of the death picture can fall between
-            # two screenshots; the game must then have gone on to the title, still running.
-            if self.game.caption_if(lambda c: c == TITLE_CAPTION) is None:
-                raise
+        wait_death(self.game, shows_death)
         self.wait_title(DEATH_SECONDS)
 
 

@@ -49,7 +49,4 @@ def shows_fighter(shot, looks):
 
 def shows_death(shot, looks):
     expected = with_cell(scenes.background(), looks, DEATH_CELL, scenes.DEATH_AT)
-    shown = as_array(shot)
-    return (different_fraction(shown, expected, scenes.DEATH_BOX) <= scenes.MOSTLY_SAME and
-            different_fraction(shown, scenes.background(), scenes.EMPTY_STAND_BOX) <=
-            scenes.MOSTLY_SAME)
+    return scenes.shows_death(shot, expected)

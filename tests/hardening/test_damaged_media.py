@@ -4,7 +4,6 @@ and none crashes, hangs or trips a sanitizer (whose reports would show on the st
 error stream and in the status). Cases run side by side, each game on its own Xvfb."""
 
 import concurrent.futures
-import os
 import sys
 import time
 import traceback
@@ -13,9 +12,11 @@ import unittest
 import case_runner
 import media_cases
 
-# Games at once, each a game and an Xvfb: up to four, but no more than half the cores,
-# or a slow machine takes screenshots too late to see the three-second death picture.
-POOL = max(1, min(4, len(os.sched_getaffinity(0)) // 2))
+# Games at once, each a game and an Xvfb. Most of a case is waiting for the game (its
+# start, a ball's crossing, the three seconds of a death), so four share even two cores;
+# the waits are counted in the game's frames, which a busy machine makes slower but not
+# fewer, and the death picture is told with the ball over it.
+POOL = 4
 
 
 def outcome(case):

@@ -45,9 +45,14 @@ def main():
     if missing:
         raise AssertionError(f"debian/control's Build-Depends lack {missing} "
                              "(in tools/packages/base.txt)")
-    unknown = sorted(name for name in declared - {"debhelper-compat"}
-                     if subprocess.run(["apt-cache", "show", name], capture_output=True)
-                     .returncode != 0)
+    # One run of apt-cache for them all (each run reads the whole package cache): it shows
+    # the packages it knows and says nothing of the others on its standard output.
+    names = sorted(declared - {"debhelper-compat"})
+    shown = subprocess.run(["apt-cache", "show", "--no-all-versions"] + names,
+                           capture_output=True, text=True).stdout
+    known = {line.split(":", 1)[1].strip() for line in shown.splitlines()
+             if line.startswith("Package:")}
+    unknown = sorted(set(names) - known)
     if unknown:
         raise AssertionError(f"debian/control's Build-Depends name {unknown}, which apt "
                              "does not know")

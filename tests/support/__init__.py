@@ -13,6 +13,8 @@
     sound_server SoundServer: a PulseAudio server of one's own with a null sink, stopped
                  and started again on its socket, frozen and let go on; Capture: its
                  sink's monitor, measured
+    frames       FrameCounter: the frames a window shows, as the X server reports them
+                 drawn; frames watched, and waits counted in frames
 
 Imported as a package, `from support.waiting import wait_for`, with the tests folder on
 PYTHONPATH: CMake sets it for every Python test ctest runs, and the passes that run Python

@@ -39,6 +39,22 @@ def keep(picture, prefix="zorvan-test-"):
     return path
 
 
+def free_columns(shown, expected, tolerance, edge):
+    """Of a strip of the screen, as shown and as it would be with nothing over it (arrays
+    of rows by columns by RGB), the columns that nothing covers: a column where a pixel is
+    off by more than tolerance on some channel is covered, and so are the `edge` columns on
+    either side of it, which a moving sprite's filtered edge may touch. A boolean array, a
+    value a column."""
+    difference = numpy.abs(numpy.asarray(shown, dtype=numpy.int32)[..., :3] -
+                           numpy.asarray(expected, dtype=numpy.int32)[..., :3])
+    something = (difference.max(axis=2) > tolerance).any(axis=0)
+    covered = something.copy()
+    for shift in range(1, edge + 1):
+        covered[shift:] |= something[:-shift]
+        covered[:-shift] |= something[shift:]
+    return ~covered
+
+
 def mean_difference(shot, picture):
     """How far two pictures of the same size are apart: the mean absolute difference of
     their red, green and blue (0..255; an alpha channel is left out)."""

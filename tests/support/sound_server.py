@@ -20,6 +20,7 @@ from support.waiting import wait_for
 
 READY_SECONDS = 15  # a server starting on a loaded machine
 CLIENT_SECONDS = 10  # for one run of pactl
+STREAMS_POLL_SECONDS = 0.1  # each look at the streams is a run of pactl
 RATE = 44100
 CHANNELS = 2
 FRAME_BYTES = 4  # 16-bit stereo
@@ -267,6 +268,16 @@ class SoundServer:
         not answer."""
         out = self.pactl("list", "short", "sink-inputs")
         return None if out is None else len(out.splitlines())
+
+    def wait_played_to(self, timeout, what, check=None):
+        """Waits until a client plays into the server (a sink input is listed: a client
+        that came back after a restart), calling check() first at each look (a client
+        that ended meanwhile, say); fails the test naming `what` after timeout."""
+        def played_to():
+            if check is not None:
+                check()
+            return (self.playing_streams() or 0) > 0
+        wait_for(played_to, timeout, what, interval=STREAMS_POLL_SECONDS)
 
 
 class Capture:

@@ -54,8 +54,9 @@ extern "C" {
 
 __attribute__((visibility("default"))) void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static auto swap = real<void (*)(Display*, GLXDrawable)>("glXSwapBuffers");
-    waitForRefresh(currentInterval());
-    logSwap(monotonicNs()); // as the clock reads once the wait is over
+    const int interval = currentInterval();
+    waitForRefresh(interval);
+    logSwap(monotonicNs(), interval); // as the clock reads once the wait is over
     swap(display, drawable);
 }
 

@@ -30,7 +30,7 @@ void logInterval(const char* call, long value, const char* result) {
     writeLine(line, std::snprintf(line, sizeof line, "interval %s %ld %s\n", call, value, result));
 }
 
-void logSwap(long long monotonicNs) {
+void logSwap(long long monotonicNs, int interval) {
     char line[LineBytes];
-    writeLine(line, std::snprintf(line, sizeof line, "swap %lld\n", monotonicNs));
+    writeLine(line, std::snprintf(line, sizeof line, "swap %lld %d\n", monotonicNs, interval));
 }

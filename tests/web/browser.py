@@ -163,11 +163,18 @@ class Browser:
     def wait_for(self, what, condition, seconds):
         """Polls condition() until it is true; returns its value, fails after seconds
         with what (a text, or a function that says what was last seen) and the page's last
-        console messages."""
-        return wait_for(condition, seconds,
-                        lambda: "%s; console: %s" % (what() if callable(what) else what,
-                                                     self.console[-10:]),
-                        interval=POLL_SECONDS)
+        console messages. A wait that took more than half its deadline is printed, so that
+        the pass's log shows how close a busy machine came to it."""
+        started = time.monotonic()
+        value = wait_for(condition, seconds,
+                         lambda: "%s; console: %s" % (what() if callable(what) else what,
+                                                      self.console[-10:]),
+                         interval=POLL_SECONDS)
+        took = time.monotonic() - started
+        if took > seconds / 2:
+            print("== slow wait: %s took %.1f of its %.0f s" %
+                  (what() if callable(what) else what, took, seconds), flush=True)
+        return value
 
     def box(self, selector):
         """[x, y, width, height] of the first element matching selector, in CSS pixels."""
@@ -235,6 +242,16 @@ class Browser:
         self.key(name, True)
         time.sleep(hold_seconds)
         self.key(name, False)
+
+    def hold_until(self, name, until, seconds, what):
+        """Holds a key until until() is true (a player's press lasts that long: the game
+        reads the keys held when it looks, which the title's stretch-in puts off for as
+        long as a busy machine makes it last), then lets it go; returns what until() gave."""
+        self.key(name, True)
+        try:
+            return self.wait_for(what, until, seconds)
+        finally:
+            self.key(name, False)
 
     def click_canvas(self):
         for kind in ("mousePressed", "mouseReleased"):

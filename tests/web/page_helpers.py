@@ -16,7 +16,7 @@ from PIL import Image
 
 from browser import Browser
 from static_host import StaticHost
-from support.screenshots import mean_difference
+from support.screenshots import free_columns, mean_difference
 from support.waiting import wait_for
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -27,14 +27,31 @@ PAGE_FILES = ("index.html", "page.js", "page.css", "sw.js", "zorvan.js", "zorvan
 
 CAPTION = re.compile(r"^Zorvan ; FPS : (-?\d+) ; Score : (-?\d+)$")
 STRETCH_IN_SECONDS = 0.87  # 65 frames at 75 per second
+TITLE_LOOK_SECONDS = 0.3  # three of the title's looks at the keyboard
+# Past those, for the end panel of a game that a key pressed earlier would have ended.
+END_SHOWS_SECONDS = 0.3
 # The title screen looks at the keyboard ten times a second: a press held this long is seen.
 HOLD_SECONDS = 0.4
 START_SECONDS = 20  # a loaded two-core machine compiles the module slowly
+# For a held key to start a game: the title's 65 frames of stretch-in, which read no key,
+# then a look at the keyboard. A hang guard: a busy machine makes the frames late.
+KEY_SECONDS = 15
+# For the game's media (1.3 MB from the local host, unpacked by the page), on a machine
+# whose every core is busy: a hang guard.
+MEDIA_SECONDS = 60
 # Mean difference per channel (0..255) under which two pictures count as the same.
 SAME_PICTURE = 6.0
 
 FIGHTER = (260, 300, 120, 160)  # x, y, width, height of his cell on the screen
 DEATH = (255, 435, 156, 32)
+BALL_TOP = 276  # no ball rises above it (its floor line 420 less the highest hop, 144)
+# A pixel whose colour is off by more than this on some channel shows something; it
+# absorbs the filtering of a texture drawn at its own size.
+CHANNEL_TOLERANCE = 24
+BALL_EDGE = 2  # columns on either side of a ball's that its filtered edge may touch
+# Of the death picture's columns, those that must be free of balls to tell it: enough
+# that the feet of a fighter still standing there differ.
+DEATH_COLUMNS_SEEN = 0.5
 GUARD_COLUMNS = {"middle": 0, "low": 1, "high": 2}  # the sheet's columns
 FACING_ROWS = {"right": 0, "left": 1}  # the sheet's rows
 
@@ -94,8 +111,19 @@ def shown_pose(canvas):
 
 
 def fighter_lies_dead(canvas):
+    """The death picture where he stood, and nobody standing above it. The ball that
+    killed him rolls on over it for a while (on a busy machine, which slows the frames,
+    for the whole death), so the columns balls cover are left out: those where anything
+    shows above the death picture, where the death scene has only the playfield, from the
+    top of a ball's highest hop down."""
+    x, y, w, h = DEATH
+    seen = free_columns(region(canvas, (x, BALL_TOP, w, y - BALL_TOP)),
+                        medias_picture("Backgrounds/Background.png")[BALL_TOP:y, x:x + w],
+                        CHANNEL_TOLERANCE, BALL_EDGE)
+    if seen.mean() < DEATH_COLUMNS_SEEN:
+        return False
     dead = over_background(medias_picture("Sprites/Die.png"), DEATH)
-    return difference(region(canvas, DEATH), dead) < SAME_PICTURE
+    return difference(region(canvas, DEATH)[:, seen], dead[:, seen]) < SAME_PICTURE
 
 
 def overlap(a, b):
@@ -129,6 +157,15 @@ def shows_title_picture(canvas):
     return difference(canvas, medias_picture("Backgrounds/zorvan.png")) < SAME_PICTURE
 
 
+def wait_whole_title(browser):
+    """Waits until the title picture has stretched in (65 frames, which a busy machine
+    makes slower than their 0.87 s), then a little more: the title's wait looks at the
+    keyboard from then on."""
+    browser.wait_for("the whole title picture", lambda: shows_title_picture(browser.canvas()),
+                     KEY_SECONDS)
+    time.sleep(TITLE_LOOK_SECONDS)
+
+
 def open_title(browser, url, wait_for_stretch_in=True):
     """Opens the page and waits for the game's title screen, its picture stretched in."""
     browser.open(url)
@@ -136,7 +173,7 @@ def open_title(browser, url, wait_for_stretch_in=True):
         "typeof Module !== 'undefined' && Module.calledRun === true"), START_SECONDS)
     browser.wait_for("the caption of the title", lambda: browser.title() == "Zorvan", 5)
     if wait_for_stretch_in:
-        time.sleep(STRETCH_IN_SECONDS + 0.3)
+        wait_whole_title(browser)
 
 
 def game_medias_loaded(browser):

@@ -6,8 +6,9 @@ space bar, a gamepad's A and Start play again. Run by tests/web/run.sh."""
 import time
 import unittest
 
-from page_helpers import (CAPTION, HOLD_SECONDS, STRETCH_IN_SECONDS, Lost, PageTestCase,
-                          end_panel_shown, game_medias_loaded, open_title, wait_for_pose)
+from page_helpers import (CAPTION, HOLD_SECONDS, KEY_SECONDS, STRETCH_IN_SECONDS, Lost,
+                          PageTestCase, end_panel_shown, game_medias_loaded, open_title,
+                          wait_for_pose)
 
 GAMES_TO_TRY = 6  # a ball may end a game before the guard was seen
 POSE_SECONDS = 2
@@ -39,8 +40,7 @@ class KeyboardTest(PageTestCase):
         b.wait_for("the title", lambda: b.title() == "Zorvan", 10)
         time.sleep(STRETCH_IN_SECONDS + 0.3)
         b.evaluate("document.getElementById('canvas').focus()")
-        b.press("Enter", HOLD_SECONDS)
-        b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
+        b.hold_until("Enter", lambda: CAPTION.match(b.title()), KEY_SECONDS, "a game")
 
     def test_tab_reaches_the_buttons_and_the_game_keeps_its_keys(self):
         b = self.browser

@@ -48,10 +48,20 @@ TITLE_FILES = ("index.html", "page.css", "page.js", "zorvan.js", "zorvan.wasm", 
 # Before the page's scripts: when the title's caption first comes, when the first frame
 # after it is drawn and when the browser paints it; the values of both progress bars, and
 # whether the game's module ran at each; what screen readers are told (the live regions'
-# words, leaving out what is hidden from them), at each change.
+# words, leaving out what is hidden from them), at each change; at the first touch, whether
+# the page was still loading, whether a game's media were in, and how many changes had been
+# told by then.
 PROBE = """
 window.__load = {progress: [], spoken: []};
 (() => {
+  window.addEventListener('pointerdown', () => {
+    if ('tap' in window.__load) return;
+    const media = document.getElementById('media-progress');
+    window.__load.tap = {
+      loading: document.getElementById('page').classList.contains('loading'),
+      mediaIn: media !== null && media.getAttribute('aria-valuenow') === '100',
+      spoken: window.__load.spoken.length};
+  }, true);
   const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
   Object.defineProperty(Document.prototype, 'title', {
     configurable: true,
@@ -145,20 +155,23 @@ class LoadTest(unittest.TestCase):
         _, title_end = media_contents()
         for profile in PROFILES:
             loads = []
+            tapped_while_loading = []
             for load in range(LOADS):
                 with self.subTest(profile=profile, load=load + 1):
                     browser = Browser()
                     try:
                         browser.emulate(390, 844, 3, True)
                         self.first_load(profile, browser)
-                        figures = self.tap_on_the_loading_screen(browser, profile, load == 0)
+                        figures, tap = self.tap_on_the_loading_screen(browser, profile,
+                                                                      load == 0)
+                        tapped_while_loading.append(tap["loading"])
                         browser.wait_for("the music", lambda: browser.evaluate(
                             "Object.keys(Module.comingFiles).length === 0 && "
                             "performance.getEntriesByName(location.origin + '/medias.data?v=' +"
                             " document.documentElement.dataset.build)[0].responseEnd > 0"),
                             LOAD_SECONDS)
                         if load == 0:
-                            self.check_progress(browser, profile)
+                            self.check_progress(browser, profile, tap)
                         self.assertEqual([m for m in browser.console if m[0] in
                                           ("error", "exception")], [], "errors of a normal load")
                         received = self.received(browser)
@@ -180,6 +193,9 @@ class LoadTest(unittest.TestCase):
                                kilobytes(sum(size for size, end in received.values()))))
                     self.assertLessEqual(set(TITLE_FILES) - {"icons/zorvan-32.png",
                                                              "medias.data"}, set(before))
+            if profile == "slow 4G":  # seconds of loading screen: a tap should come on it
+                self.assertTrue(any(tapped_while_loading), "too fast a network to try: no "
+                                "tap of %d loads came while the page loaded" % LOADS)
             self.median_figures(profile, loads)
 
     def median_figures(self, profile, loads):
@@ -198,7 +214,8 @@ class LoadTest(unittest.TestCase):
     def tap_on_the_loading_screen(self, browser, profile, check_the_bar):
         """A tap on the loading screen: the page says the game will start, and it starts
         once it can. Returns when the title was painted and when the game started (ms
-        after navigation)."""
+        after navigation), and the page's state when the tap came (PROBE): a busy machine
+        may make the test slower to tap than the page to load."""
         browser.wait_for("the loading screen's progress", lambda: browser.evaluate(
             "document.getElementById('page').classList.contains('loading') && "
             "Number(document.getElementById('load-progress').getAttribute('aria-valuenow')) > 0"),
@@ -208,18 +225,19 @@ class LoadTest(unittest.TestCase):
             self.assertGreaterEqual(bar[2], LOADING_BAR_SHARE * picture[2], "the loading bar")
         browser.touch("touchStart", {1: browser.centre("#canvas")})
         browser.touch("touchEnd", {})
-        if profile == "slow 4G":  # seconds of loading screen: the tap is made on it
-            self.assertTrue(browser.evaluate(
-                "document.getElementById('page').classList.contains('loading')"),
-                "too fast a network to try")
+        tap = browser.wait_for("the page to take the tap",
+                               lambda: browser.evaluate("window.__load.tap"), 5)
+        if tap["loading"] or not tap["mediaIn"]:
             # Said while the page loads, or, once the title is there, while a game's media
-            # come.
-            browser.wait_for("the notice of a start to come", lambda: notice(browser).startswith(
-                ("The game starts once it is loaded.", "Loading the game... ")), 5)
+            # come: as the page told screen readers, the notice may be gone by the time
+            # the test looks.
+            browser.wait_for("the notice of a start to come", lambda: any(
+                "The game starts once" in words
+                for words in browser.evaluate("window.__load.spoken")[tap["spoken"]:]), 5)
         painted = self.title_painted(browser)
         browser.wait_for("the game started by the tap", lambda: CAPTION.match(browser.title()),
                          LOAD_SECONDS)
-        return painted, browser.evaluate("performance.now()")
+        return (painted, browser.evaluate("performance.now()")), tap
 
     def test_return_on_the_title_before_a_games_media(self):
         """The title before a game's media (the host holds them back halfway), and RETURN
@@ -249,7 +267,7 @@ class LoadTest(unittest.TestCase):
             release.set()
             browser.close()
 
-    def check_progress(self, browser, profile):
+    def check_progress(self, browser, profile, tap):
         progress = browser.evaluate("window.__load.progress")
         # One progress up to the title, whole only once the module runs; then one for the
         # game's media. Each only goes up, and shows how far it is.
@@ -268,7 +286,9 @@ class LoadTest(unittest.TestCase):
         progress_told = [words for words in spoken if "%" in words]
         figure("%s: what screen readers hear changed %d times up to the game, %d of them "
                "with the progress" % (profile, len(spoken), len(progress_told)))
-        self.assertTrue(any("Loading the game's media" in words for words in spoken), spoken)
+        if not tap["mediaIn"]:  # the tap came before them: the page said it waits for them
+            self.assertTrue(any("Loading the game's media" in words for words in spoken),
+                            spoken)
         self.assertLessEqual(len(progress_told), PROGRESS_TOLD_MOST,
                              "screen readers told of the progress too often: %s" % spoken)
 

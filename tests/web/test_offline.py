@@ -18,8 +18,9 @@ import numpy
 from PIL import Image
 
 from browser import Browser
-from page_helpers import (CAPTION, HOLD_SECONDS, copy_of_page, game_medias_loaded, open_title,
-                          require_built_page, restamp, shows_title_picture)
+from page_helpers import (CAPTION, HOLD_SECONDS, KEY_SECONDS, MEDIA_SECONDS, copy_of_page,
+                          game_medias_loaded, open_title, require_built_page, restamp,
+                          shows_title_picture)
 from static_host import StaticHost
 
 KEEP_SECONDS = 60  # for the worker to fetch and check every file of the build (2 MB)
@@ -59,9 +60,8 @@ class OfflineTest(unittest.TestCase):
 
     def play_a_game(self):
         b = self.browser
-        b.wait_for("the game's media", lambda: game_medias_loaded(b), 20)
-        b.press("Enter", HOLD_SECONDS)
-        b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
+        b.wait_for("the game's media", lambda: game_medias_loaded(b), MEDIA_SECONDS)
+        b.hold_until("Enter", lambda: CAPTION.match(b.title()), KEY_SECONDS, "a game")
         b.press("Escape", HOLD_SECONDS)
         b.wait_for("the title again", lambda: b.title() == "Zorvan", 5)
 
@@ -154,10 +154,12 @@ class OfflineTest(unittest.TestCase):
                     change(f)
                 host = StaticHost(folder)
                 try:
-                    open_title(b, host.url)
+                    # A longer file stops the page as it comes, maybe over the stretch-in.
+                    open_title(b, host.url, wait_for_stretch_in=False)
                     if case == "longer":
                         b.wait_for("the end panel", lambda: b.evaluate(
-                            "document.getElementById('ended').classList.contains('shown')"), 20)
+                            "document.getElementById('ended').classList.contains('shown')"),
+                            MEDIA_SECONDS)
                         self.assertIn("could not be loaded", b.evaluate(
                             "document.getElementById('ended-text').textContent"))
                         self.assertIn("medias.data", b.evaluate(

@@ -13,8 +13,8 @@ import unittest
 import numpy
 from PIL import Image
 
-from page_helpers import (CAPTION, FIGHTER, HOLD_SECONDS, STRETCH_IN_SECONDS, PageTestCase,
-                          fighter_lies_dead, medias_picture, open_title)
+from page_helpers import (CAPTION, FIGHTER, HOLD_SECONDS, KEY_SECONDS, STRETCH_IN_SECONDS,
+                          PageTestCase, fighter_lies_dead, medias_picture, open_title)
 
 HIDDEN_SECONDS = 6
 # The test reads the clock before the page's own listeners have run, the clock's among
@@ -33,7 +33,7 @@ BALL_BOX = 56
 PROBE = """
 window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, beforeHide: null,
                    afterShow: null, grabNext: false,
-                   gameCaptionAt: null, longGaps: [],
+                   gameCaptionAt: null, gameCaptionTicks: null, longGaps: [],
                    hiddenSpans: []};  // [hidden at, shown at, the game's ticks at each]
 (() => {
   const title = Object.getOwnPropertyDescriptor(Document.prototype, 'title');
@@ -53,12 +53,15 @@ window.__frames = {count: 0, whileHidden: 0, grabbing: false, last: null, before
       if (document.visibilityState === 'hidden') f.whileHidden++;
       if (f.grabbing) f.last = grab(caption);
       if (f.grabNext) { f.afterShow = grab(caption); f.grabNext = false; }
-      // A game shows its score in every frame but those of a death sequence.
+      // A game shows its score in every frame but those of a death sequence. Each long
+      // gap: [its start, its end, the game's ticks at each].
       if (/Score/.test(caption)) {
         const now = performance.now();
+        const ticks = typeof _SDL_GetTicks === 'function' ? _SDL_GetTicks() : null;
         if (f.gameCaptionAt !== null && now - f.gameCaptionAt > 500)
-          f.longGaps.push([f.gameCaptionAt, now]);
+          f.longGaps.push([f.gameCaptionAt, now, f.gameCaptionTicks, ticks]);
         f.gameCaptionAt = now;
+        f.gameCaptionTicks = ticks;
       } else {
         f.gameCaptionAt = null;
       }
@@ -128,27 +131,26 @@ class PauseTest(PageTestCase):
         b = self.browser
         open_title(b, self.host.url)
         b.click_canvas()  # the sound's gesture
-        b.press("Enter", HOLD_SECONDS)
-        b.wait_for("a game", lambda: CAPTION.match(b.title()), 5)
+        b.hold_until("Enter", lambda: CAPTION.match(b.title()), KEY_SECONDS, "a game")
 
     def shown_gaps(self):
         """The long gaps between two frames with a score (a death sequence has none),
-        each as (its start, its length less the time the page was hidden meanwhile),
-        in ms."""
+        each as (its start, its length less the time the page was hidden meanwhile, its
+        length in the game's ticks), in ms."""
         b = self.browser
         spans = b.evaluate("window.__frames.hiddenSpans")
         gaps = []
-        for start, end in b.evaluate("window.__frames.longGaps"):
+        for start, end, start_ticks, end_ticks in b.evaluate("window.__frames.longGaps"):
             hidden = sum(min(end, shown) - max(start, hid) for hid, shown, _, _ in spans
                          if shown is not None and hid < end and shown > start)
-            gaps.append((start, end - start - hidden))
+            gaps.append((start, end - start - hidden, end_ticks - start_ticks))
         return gaps
 
     def spoiled(self, before_caption, after_caption, before, shown_at):
         """Why the two frames around a pause cannot be compared, or None."""
         # A pause alone leaves a gap of a frame or two once its hidden time is taken out;
         # a death, of three seconds. Only a death before the game came back counts.
-        if (any(gap > 1000 for start, gap in self.shown_gaps() if start < shown_at) or
+        if (any(gap > 1000 for start, gap, _ in self.shown_gaps() if start < shown_at) or
                 not CAPTION.match(before_caption) or fighter_lies_dead(before)):
             return "a death"
         if ball_centre(before) is None:
@@ -241,7 +243,13 @@ class PauseTest(PageTestCase):
         gaps = b.evaluate("window.__frames.longGaps")
         self.assertEqual(len(gaps), 1, gaps)
         self.assertLess(gaps[0][0], spans[0][0], "the death began after the page was hidden")
-        self.assertAlmostEqual(self.shown_gaps()[0][1], DEATH_MILLISECONDS, delta=250,
+        # The death counts its three seconds on the game's clock, which stood still while
+        # the page was hidden: the gap's shown time is its time on the clock. Its end waits
+        # for the first frame past the three seconds, which a busy machine makes later.
+        _, shown, ticks = self.shown_gaps()[0]
+        print("the death: %.0f ms shown, %d ms on the game's clock" % (shown, ticks))
+        self.assertGreaterEqual(ticks, DEATH_MILLISECONDS, "the death was cut short")
+        self.assertAlmostEqual(shown, ticks, delta=CLOCK_SLACK,
                                msg="the death sequence counted the time the page was hidden")
         time.sleep(STRETCH_IN_SECONDS + 0.3)
 

@@ -8,9 +8,10 @@ do. The fighter's pose is read from screenshots. Run by tests/web/run.sh."""
 import time
 import unittest
 
-from page_helpers import (CAPTION, STRETCH_IN_SECONDS, Lost, PageTestCase, end_panel_shown,
-                          fighter_lies_dead, notice, open_title, overlap, shows_title_picture,
-                          wait_for_pose)
+from page_helpers import (CAPTION, END_SHOWS_SECONDS, KEY_SECONDS, MEDIA_SECONDS,
+                          STRETCH_IN_SECONDS, Lost, PageTestCase, end_panel_shown,
+                          fighter_lies_dead, game_medias_loaded, notice, open_title, overlap,
+                          wait_for_pose, wait_whole_title)
 
 PHONE = (390, 844, 3)
 GAMES_TO_TRY = 6  # a ball may end a game before every pose was seen
@@ -79,15 +80,26 @@ class TouchTest(PageTestCase):
         b.wait_for("the title screen", lambda: b.title() == "Zorvan", 10)
         time.sleep(STRETCH_IN_SECONDS + 0.3)
         self.tap("#canvas")
-        b.wait_for("a game started by a tap", lambda: CAPTION.match(b.title()), 10)
+        # The page keeps the tap until the game's media are in.
+        b.wait_for("the game's media", lambda: game_medias_loaded(b), MEDIA_SECONDS)
+        b.wait_for("a game started by a tap", lambda: CAPTION.match(b.title()), KEY_SECONDS)
 
     def wait_for_pose(self, guard, facing):
         wait_for_pose(self.browser, guard, facing, POSE_SECONDS)
 
     def play_the_controls(self):
-        """One game's worth of touches and what each must show."""
-        b = self.browser
+        """One game's worth of touches and what each must show. A game lost meanwhile
+        leaves no finger on the screen: the next tap is a touch of its own."""
         fingers = {}
+        try:
+            self.touch_the_controls(fingers)
+        except Lost:
+            if fingers:
+                self.browser.touch("touchEnd", {})
+            raise
+
+    def touch_the_controls(self, fingers):
+        b = self.browser
         # Holding High guard shows the high guard.
         self.finger_on(1, "High guard", fingers)
         self.wait_for_pose("high", "right")
@@ -173,9 +185,9 @@ class TouchTest(PageTestCase):
         self.assertTrue(CAPTION.match(b.title()), "Leave tapped after the death")
         self.assertEqual([key for _, key, _, _ in self.keys_since(mark)], ["Escape"] * 4)
         b.wait_for("the title after the death", lambda: b.title() == "Zorvan", 10)
-        time.sleep(STRETCH_IN_SECONDS + 0.6)
+        wait_whole_title(b)
+        time.sleep(END_SHOWS_SECONDS)
         self.assertFalse(end_panel_shown(b), "Leave during the death ended the game")
-        self.assertTrue(shows_title_picture(b.canvas()))
         self.start_game()  # and a tap starts the next one
 
     def test_quit_ends_the_game_from_the_title_and_leave_is_not_there(self):
@@ -209,9 +221,8 @@ class TouchTest(PageTestCase):
         mark = self.key_mark()
         for attempt in range(GAMES_TO_TRY):
             b.wait_for("the title screen", lambda: b.title() == "Zorvan", 10)
-            time.sleep(STRETCH_IN_SECONDS + 0.3)
             self.press_pad("A", True)
-            b.wait_for("a game started with A", lambda: CAPTION.match(b.title()), 5)
+            b.wait_for("a game started with A", lambda: CAPTION.match(b.title()), KEY_SECONDS)
             self.press_pad("A", False)
             self.assertIn("Back: back to the title", notice(b))
             self.assertFalse(b.evaluate("document.getElementById('page')"

@@ -12,13 +12,14 @@ case_play() {
     wait_title_picture
     echo "title picture: RMSE $distance"
 
-    # A game begins with a score of 0; the frame rate is read once it has settled.
+    # A game begins with a score of 0; two seconds on (a ball cannot have ended it yet:
+    # it takes 130 frames to reach him, and his death three seconds), its caption counts
+    # the frames of its last whole second. How many is the benchmark's to measure.
     local playing='^Zorvan ; FPS : ([0-9]+) ; Score : ([0-9]+)$'
     hold_until Return '^Zorvan ; FPS : [0-9]+ ; Score : 0$' 10 "RETURN on the title"
     sleep 2
     [[ $(caption) =~ $playing ]] || fail "caption after two seconds of play: \"$(caption)\""
-    local fps=${BASH_REMATCH[1]}
-    [ "$fps" -ge 20 ] || fail "only $fps frames per second"
+    [ "${BASH_REMATCH[1]}" -gt 0 ] || fail "no frame counted in the game's first second"
     echo "caption after 2 s: $(caption)"
 
     # A tap: the game reads every event, and a held ESC would quit the title at once.
@@ -188,7 +189,7 @@ case_pictures() {
 sound_loss_case() {
     PYTHONPATH=$source_root/tests PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 \
         "$source_root/tests/windows/sound_loss_test.py" --case-dir "$case_dir" --zip "$zip" \
-        --template "$template_prefix" "$@"
+        --template "$template_prefix" --count-frames "$count_frames" "$@"
 }
 case_sound_loss() { sound_loss_case; }
 case_sound_loss_waveout() { sound_loss_case --audio-driver waveout; }

@@ -39,6 +39,11 @@ cleanup() {
     [ $keep_work = 1 ] || rm -rf "$work"
 }
 trap cleanup EXIT
+# The end-to-end tests' frame counter (an X client of the host), for the cases that watch
+# the game's frames come.
+count_frames=$work/count_frames
+g++ -std=c++17 -O2 -Wall -Wextra -Werror -o "$count_frames" "$source_root/tests/e2e/count_frames.cpp" \
+    -lXdamage -lX11
 
 # One Wine prefix booted once; each case gets a copy.
 template_prefix=$work/template

@@ -3,14 +3,16 @@ PulseAudio (winepulse): the unzipped game plays to a server of the test's own (a
 whose monitor is captured), through the SDL 1.2 audio driver it picks by itself
 (DirectSound) or the one named by --audio-driver (waveout). One run of the game:
 
-- the server stopped on the title screen: a game started while it is away counts its
-  frames at the pace; started again: the next game's music is heard;
-- the server stopped during a game, right after its music was heard: that game counts on
-  at the pace; started again: the game's sound is heard again;
+- the server stopped on the title screen: a game started while it is away shows its
+  frames; started again: the game plays to it again, and the next game's music is heard;
+- the server stopped during a game, right after its music was heard: that game's frames
+  keep coming; started again: the game plays to it again, and its sound is heard;
 - ESC on the title screen ends the game with status 0, leaving no stderr.txt or
   stdout.txt beside zorvan.exe.
 
-Prints its figures on one line ("sound loss figures: ...")."""
+Whether frames keep coming is told from the frames the X server reports drawn
+(--count-frames, the end-to-end tests' counter), not from how fast a busy machine lets
+them come. Prints its figures on one line ("sound loss figures: ...")."""
 
 import argparse
 import os
@@ -18,7 +20,7 @@ import re
 import time
 import zipfile
 
-from support import screenshots
+from support.frames import FrameCounter
 from support.program import Program
 from support.sound_server import SoundServer
 from support.waiting import wait_for
@@ -29,31 +31,24 @@ from wine_prefix import Prefix
 TITLE_CAPTION = "Zorvan"
 GAME_CAPTION = re.compile(r"^Zorvan ; FPS : (\d+) ; Score : (\d+)$")
 WINDOW_SECONDS = 60  # Wine starting a program while the other cases run
-# The caption's frame rate, counted over one second of frames paced at 75 a second: what a
-# busy machine keeps up, and no more than the pace. A game thread that waited for the
-# sound device half a second would fall below the floor.
-FPS_FLOOR = 40
-FPS_CEILING = 80
-# A sample of a game's own frames is in its caption this long after the game's first
-# caption (one is taken on the first frame and then every second); an untouched fighter
-# lives 1.5 s at least.
-SAMPLE_AGE = 1.1
-# Before that the fighter stands and the first ball comes at him: the picture changes
-# with every frame. A game thread that stopped for STILL_LIMIT would leave it still (a
-# busy machine may keep a game from painting for 0.4 s).
-MOTION_STEP = 0.1
-STILL_LIMIT = 0.6
-STILL_ALIVE = 1.4  # seconds into a game that the fighter is sure to live
-READING_SECONDS = 4
-GAMES_TRIED = 3  # for a reading that a death can spoil
+# Frames keep coming while the server goes and comes: a game thread that waited for the
+# sound device would show none for this long. It only guards against such a wait (a busy
+# machine has held a frame of the Linux game back 0.7 s; the longest gap is printed): how
+# fast frames come is the benchmark's to measure.
+FRAME_GAP_SECONDS = 1.5
+WATCH_SECONDS = 2.0  # a game's frames watched with the server away: longer than the gap
+GAMES_TRIED = 3  # for a case whose game may end before the game is back on its server
 SOUND_SECONDS = 10  # for a sound played with the server there to reach the monitor
-# For the sound to be back once the server is: the game looks at its device twice a
-# second; the rest is a loaded machine's slack.
+# For the game to play to the server again once it is back, and for its sound to be heard:
+# the game looks at its device twice a second; the rest only guards against a reopen that
+# never ends, with room for a loaded machine.
 BACK_SECONDS = 8
 AWAY_SECONDS = 1.0  # how long the server stays away at least
 LOUD = 0.01  # of full scale: silence on a null sink is exact zeros
 TITLE_SOUND_SECONDS = 2.4  # Intro.mp3
-DEATH_END_SECONDS = 6  # a death's three seconds, and slack
+# A hang guard for the title after a game: the death's three seconds, then the title's
+# picture and sound loaded, which a busy machine makes slow under Wine.
+DEATH_END_SECONDS = 15
 KEY_SECONDS = 10
 EXIT_SECONDS = 30
 
@@ -69,6 +64,8 @@ class Case:
     def __init__(self, args, display, server):
         self.display = display
         self.server = server
+        self.count_frames = args.count_frames
+        self.frames = None
         self.figures = {"driver": args.audio_driver or "SDL's choice"}
         unpacked = os.path.join(args.case_dir, "unzipped")
         with zipfile.ZipFile(args.zip) as archive:
@@ -86,6 +83,8 @@ class Case:
                             name="zorvan.exe")
 
     def close(self):
+        if self.frames is not None:
+            self.frames.__exit__(None, None, None)
         self.game.stop()
         self.prefix.stop()
 
@@ -108,19 +107,29 @@ class Case:
         self.figures.setdefault("levels", []).append((round(peak, 3), round(rms, 3)))
         return start
 
-    def stop_server(self, shown_at=None):
-        """Stops the server; with shown_at (a game's first caption), watches that game's
-        picture move on meanwhile."""
-        self.server.stop()
-        away_until = time.monotonic() + AWAY_SECONDS
-        if shown_at is not None:
-            self.moving(min(away_until, shown_at + STILL_ALIVE), "the game the server left")
-        time.sleep(max(0.0, away_until - time.monotonic()))
+    # --- the server ---
 
-    def restart_server(self):
-        """The server again on its socket, captured anew; returns when."""
+    def stop_server(self, in_game=False):
+        """Stops the server for AWAY_SECONDS; in a game, watches its frames come meanwhile."""
+        self.server.stop()
+        if in_game:
+            self.frames_keep_coming(max(WATCH_SECONDS, AWAY_SECONDS), "the game the server left")
+        else:
+            time.sleep(AWAY_SECONDS)
+
+    def reconnected(self, what):
+        """Starts the server again on its socket and waits until the game plays to it
+        (its stream is listed there), its frames coming meanwhile; then returns whether
+        a game was still on (False: the title screen had come)."""
         self.server.start()
-        return time.monotonic()
+        start = time.monotonic()
+        self.server.wait_played_to(BACK_SECONDS, "%s: the game to play to its server again" %
+                                   what, lambda: self.game.fail_if_exited(what))
+        self.figures.setdefault("back_seconds", []).append(round(time.monotonic() - start, 2))
+        in_game = GAME_CAPTION.match(self.game.caption() or "") is not None
+        if in_game:  # else the title screen has come meanwhile, and loaded its media
+            self.check_frames(what, *self.frames.between(start, time.monotonic()))
+        return in_game
 
     # --- the game ---
 
@@ -134,75 +143,47 @@ class Case:
         finally:
             self.display.try_run("xdotool", "keyup", "--window", window, key)
 
-    def moving(self, until, what):
-        """Until `until` (monotonic time), the game's picture never stays the same for
-        STILL_LIMIT: its frames go on. Keeps the longest still time in the figures."""
-        last = screenshots.grab(self.display, self.game.box)
-        changed = time.monotonic()
-        longest = 0.0
-        while time.monotonic() + MOTION_STEP <= until:
-            time.sleep(MOTION_STEP)
-            shot = screenshots.grab(self.display, self.game.box)
-            now = time.monotonic()
-            if screenshots.mean_difference(shot, last) > 0:
-                changed = now
-            still = now - changed
-            longest = max(longest, still)
-            check(still < STILL_LIMIT, "%s: the picture stood still for %.2f s (caption %r)" %
-                  (what, still, self.game.caption()))
-            last = shot
-        self.figures["longest_still"] = round(max(self.figures.get("longest_still", 0.0),
-                                                  longest), 2)
+    def check_frames(self, what, frames, gap):
+        self.figures["frames"] = self.figures.get("frames", 0) + frames
+        self.figures["longest_gap"] = max(self.figures.get("longest_gap", 0.0), round(gap, 2))
+        check(gap < FRAME_GAP_SECONDS, "%s: no frame for %.2f s (%d frames; caption %r)" %
+              (what, gap, frames, self.game.caption()))
+
+    def frames_keep_coming(self, seconds, what):
+        """Frames are shown all along the next `seconds` of the game, none more than
+        FRAME_GAP_SECONDS after the one before, whatever they show (a death included); the
+        watch ends with the game (the title screen loads its media before its frames)."""
+        self.check_frames(what, *self.frames.watch(
+            seconds, self.game.fail_if_exited, what,
+            lambda: self.game.caption_if(GAME_CAPTION.match)))
 
     def on_title(self):
         return self.game.caption_if(lambda caption: caption == TITLE_CAPTION)
 
     def start_game(self):
-        """RETURN on the title screen; when the game's caption was first seen."""
+        """RETURN on the title screen, until the game's caption shows."""
         self.press("Return", lambda: self.game.caption_if(GAME_CAPTION.match), KEY_SECONDS,
                    "RETURN to start a game")
-        return time.monotonic()
 
     def end_game(self):
-        """ESC until the title screen is back: at once, or after a death in progress."""
-        self.press("Escape", self.on_title, DEATH_END_SECONDS, "ESC to bring the title back")
-
-    def frame_rate(self, shown_at, what):
-        """The frame rate the caption shows once the game first seen at shown_at has
-        counted a second of its own frames; None when the fighter fell before."""
-        def reading():
-            caption = self.game.caption_if(lambda caption: True)
-            if caption == TITLE_CAPTION:
-                return ("fell",)
-            shown = GAME_CAPTION.match(caption or "")
-            if shown is None or time.monotonic() < shown_at + SAMPLE_AGE:
-                return None
-            fps = int(shown.group(1))
-            return (fps,) if FPS_FLOOR <= fps <= FPS_CEILING else None
-        (fps,) = wait_for(reading, SAMPLE_AGE + READING_SECONDS,
-                          lambda: "%s: a frame rate of %d to %d (caption now %r)" %
-                          (what, FPS_FLOOR, FPS_CEILING, self.game.caption()))
-        if fps == "fell":
-            return None
-        self.figures.setdefault("fps", []).append(fps)
-        return fps
-
-    def play_a_game(self, what):
-        """Games until one counts its frames at the pace before the fighter falls."""
-        for _ in range(GAMES_TRIED):
-            shown_at = self.start_game()
-            self.moving(shown_at + STILL_ALIVE, what)
-            fps = self.frame_rate(shown_at, what)
-            self.end_game()
-            if fps is not None:
-                return
-        raise AssertionError("%s: the fighter fell before a frame rate, %d times" %
-                             (what, GAMES_TRIED))
+        """The title screen back: at once at ESC, after a death in progress, or already
+        there. On the title screen an ESC ends the program (its own key-down once the title
+        waits, or one still held when the wait begins), so ESC goes to the game only while
+        its caption shows one, and as a tap: one that comes during the death or the next
+        stretch-in is a key no longer held there, and dropped."""
+        if self.game.caption_if(GAME_CAPTION.match):
+            window = str(self.game.window)
+            self.display.run("xdotool", "keydown", "--window", window, "Escape",
+                             "keyup", "--window", window, "Escape")
+        wait_for(self.on_title, DEATH_END_SECONDS,
+                 lambda: "the title back after ESC (caption %r)" % self.game.caption())
 
     # --- the case ---
 
     def run(self):
-        self.game.wait_window("^Zorvan$", WINDOW_SECONDS)
+        window = self.game.wait_window("^Zorvan$", WINDOW_SECONDS)
+        self.frames = FrameCounter(self.display, window, self.count_frames,
+                                   "zorvan.exe").__enter__()
         # Heard, so that the game is known to play to this server; then over.
         start = self.heard(0.0, SOUND_SECONDS + WINDOW_SECONDS, "the title sound")
         wait_for(lambda: self.capture.seconds() > start + TITLE_SOUND_SECONDS, SOUND_SECONDS,
@@ -210,33 +191,32 @@ class Case:
 
         # On the title screen.
         self.stop_server()
-        self.play_a_game("a game with the server away")
-        restarted = self.restart_server()
         self.start_game()
-        self.heard(0.0, BACK_SECONDS, "the music of a game started once the server is back")
-        self.figures.setdefault("back_seconds", []).append(round(time.monotonic() - restarted, 2))
+        self.frames_keep_coming(WATCH_SECONDS, "a game with the server away")
+        self.end_game()
+        self.reconnected("the title screen the server came back to")
+        self.start_game()
+        self.heard(self.capture.seconds(), SOUND_SECONDS, "the music of a game started once "
+                   "the game is back on its server")
         self.end_game()
 
-        # During a game.
+        # During a game. On a slow machine the game may end (a ball gets to the fighter,
+        # and his death follows) before the game is back on its server: then the next game
+        # is tried, whose music tells that the sound is back.
         for _ in range(GAMES_TRIED):
-            shown_at = self.start_game()
+            self.start_game()
             self.heard(self.capture.seconds(), SOUND_SECONDS, "a game's music")
-            self.stop_server(shown_at)
-            fps = self.frame_rate(shown_at, "the game the server left")
-            restarted = self.restart_server()
-            if fps is None:
-                # The fighter fell and the title screen came back with the server away:
-                # the next game's music tells that the sound is back.
+            self.stop_server(in_game=True)
+            if not self.reconnected("the game the server came back to"):
                 continue
             # The music of the game that goes on; or, when the fighter falls meanwhile,
             # his death sound or the title sound after it.
             self.heard(0.0, BACK_SECONDS, "the game's sound once the server is back")
-            self.figures.setdefault("back_seconds", []).append(
-                round(time.monotonic() - restarted, 2))
             self.end_game()
             break
         else:
-            raise AssertionError("the fighter fell before a frame rate, %d times" % GAMES_TRIED)
+            raise AssertionError("each of %d games was over before the game was back on its "
+                                 "server" % GAMES_TRIED)
 
         # ESC on the title: a clean exit.
         window = str(self.game.window)
@@ -257,7 +237,7 @@ class Case:
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    for option in ("case-dir", "zip", "template"):
+    for option in ("case-dir", "zip", "template", "count-frames"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--audio-driver", help="SDL_AUDIODRIVER for the game (dsound, waveout)")
     args = parser.parse_args()
