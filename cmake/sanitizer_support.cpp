@@ -15,6 +15,15 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libpulse.so\n";
 }
 
+// GCC 12's sanitizer runtime takes a dynamic TLS block (Mesa's, say) that happens to start
+// 16 bytes into a page for one with glibc 2.19's header, and reads the two words before
+// it as that block's bounds: the leak check at exit then crashes ("Tracer caught signal
+// 11", status 1) now and then, more often on a busy machine. Without the interception
+// those blocks are still heap blocks the check follows from each thread's TLS.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 // Leave stderr to the game's own lines: the tests read it.
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
