@@ -32,6 +32,19 @@ std::size_t copyStart(const Samples& capture, const Samples& sound, std::size_t 
     return first >= lead ? first - lead : 0;
 }
 
+testing::AssertionResult musicHeardAt(const Samples& music, const Samples& capture,
+                                      std::size_t match, int rate, double& atMs) {
+    const std::size_t stereoFrame = 2;
+    std::size_t first = firstSound(capture);
+    if (first + match >= capture.size())
+        return testing::AssertionFailure() << "no music";
+    std::size_t at = findPiece(music, capture, first, match);
+    if (at >= music.size())
+        return testing::AssertionFailure() << "what plays is not the music";
+    atMs = 1000.0 * static_cast<double>(at / stereoFrame) / rate;
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult playsAt(const Samples& capture, std::size_t at, const Samples& expected) {
     if (at + expected.size() > capture.size())
         return testing::AssertionFailure()

@@ -21,6 +21,12 @@ std::size_t copyStart(const Samples& capture, const Samples& sound, std::size_t 
 std::size_t findPiece(const Samples& reference, const Samples& capture, std::size_t at,
                       std::size_t match);
 
+// Where the first sound in capture (stereo at rate frames a second) is found in music,
+// matched over match samples: atMs, milliseconds into music. Fails when nothing is heard
+// or what is heard is not the music.
+testing::AssertionResult musicHeardAt(const Samples& music, const Samples& capture,
+                                      std::size_t match, int rate, double& atMs);
+
 // capture holds exactly expected from index at on.
 testing::AssertionResult playsAt(const Samples& capture, std::size_t at, const Samples& expected);
 

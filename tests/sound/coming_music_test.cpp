@@ -62,11 +62,9 @@ TEST(ComingMusic, IsHeardWhereItWouldHaveBeenOnceWhole) {
     FSOUND_Stream_Close(stream);
     Samples capture = device.finish();
 
-    std::size_t first = firstSound(capture);
-    ASSERT_LT(first + MatchSamples, capture.size()) << "no music once its file is whole";
-    std::size_t at = findPiece(music, capture, first, MatchSamples);
-    ASSERT_LT(at, music.size()) << "what plays is not the music";
-    const double atMs = 1000.0 * static_cast<double>(at / StereoFrame) / MixRate;
+    double atMs = 0;
+    ASSERT_TRUE(musicHeardAt(music, capture, MatchSamples, MixRate, atMs))
+        << "once its file is whole";
     EXPECT_NEAR(atMs, comingMs, MusicSlackMs) << "the music is not where it would have been";
 }
 

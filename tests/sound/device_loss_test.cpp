@@ -140,11 +140,9 @@ TEST(SoundDeviceLoss, MusicGoesOnWhereItWouldHaveBeen) {
     FSOUND_Stream_Close(stream);
     Samples capture = device.finish();
 
-    std::size_t first = firstSound(capture);
-    ASSERT_LT(first + MatchSamples, capture.size()) << "no music once the device is back";
-    std::size_t at = findPiece(music, capture, first, MatchSamples);
-    ASSERT_LT(at, music.size()) << "what plays is not the music";
-    const double atMs = 1000.0 * static_cast<double>(at / StereoFrame) / MixRate;
+    double atMs = 0;
+    ASSERT_TRUE(musicHeardAt(music, capture, MatchSamples, MixRate, atMs))
+        << "once the device is back";
     EXPECT_NEAR(atMs, unheardMs, MusicSlackMs) << "the music is not where it would have been";
 }
 
