@@ -49,14 +49,101 @@ check_format() {
     fi
 }
 
-# One pass of the test command after the two suites: skipped when its variable is 0, or
-# ZORVAN_PASSES is (the two suites alone).
+# Whether a pass of the test command after the two suites runs: not when its variable is
+# 0, nor when ZORVAN_PASSES is (the two suites alone).
+pass_wanted() {
+    [ "${ZORVAN_PASSES:-1}" = 1 ] && [ "${!1:-1}" = 1 ]
+}
+
+# One pass of the test command after the two suites.
 run_pass() {
     local variable=$1 script=$2
     shift 2
-    if [ "${ZORVAN_PASSES:-1}" = 1 ] && [ "${!variable:-1}" = 1 ]; then
+    if pass_wanted "$variable"; then
         echo "== $script (skip with $variable=0)"
         timed "$script" bash "$script" "$@"
+    fi
+}
+
+# What the later steps build is built while the suites run, at the lowest priority: it
+# takes the processor time the tests leave idle (games waiting on their frame clocks, a
+# sound server, a browser) and little else, so that the tests of a busy machine lose
+# nothing to it. Each build writes a log of its own, shown if it fails.
+background_logs=$build_dir/background
+background_pids=()
+in_background() {
+    local name=$1
+    shift
+    mkdir -p "$background_logs"
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        "$@"
+    ) >"$background_logs/$name.log" 2>&1 &
+    background_pids+=($!)
+}
+# Waits for a build started with in_background; the test command ends if it failed.
+await() {
+    local name=$1 pid=$2
+    if ! wait "$pid"; then
+        tail -n 60 "$background_logs/$name.log" >&2
+        echo "test: a build run beside the suites failed: $background_logs/$name.log" >&2
+        exit 1
+    fi
+}
+# A build still running when the test command ends goes with it, with what it started.
+stop_tree() {
+    local child
+    for child in $(pgrep -P "$1" || true); do
+        stop_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
+}
+stop_background() {
+    local pid
+    for pid in ${background_pids[@]+"${background_pids[@]}"}; do
+        stop_tree "$pid"
+    done
+}
+
+sanitizer_build() {
+    cmake -S . -B "$build_dir-sanitize" -DZORVAN_SANITIZE=ON ${ZORVAN_CMAKE_ARGS:-}
+    cmake --build "$build_dir-sanitize" -j"$jobs"
+}
+
+# The sanitizer suite comes first: what is built for later waits for its build.
+after_the_sanitizer_build() {
+    while [ -n "$sanitizer_pid" ] && kill -0 "$sanitizer_pid" 2>/dev/null; do
+        sleep 1
+    done
+    "$@"
+}
+
+# The passes' packages, libraries and builds, one after the other (one apt-get at a
+# time); each pass builds again what it needs, which is then already there.
+pass_builds() {
+    local groups=()
+    pass_wanted ZORVAN_FUZZ_TESTS && groups+=(fuzz)
+    pass_wanted ZORVAN_WINDOWS_TESTS && groups+=(windows)
+    pass_wanted ZORVAN_RELEASE_TESTS && groups+=(release arm64 windows web autopkgtest)
+    pass_wanted ZORVAN_ARM64_TESTS && groups+=(arm64)
+    pass_wanted ZORVAN_WEB_TESTS && groups+=(web)
+    [ ${#groups[@]} -gt 0 ] || return 0
+    bash tools/setup.sh base "${groups[@]}"
+    if pass_wanted ZORVAN_FUZZ_TESTS; then
+        bash fuzz/run.sh --build-only
+    fi
+    if pass_wanted ZORVAN_WINDOWS_TESTS; then
+        bash packaging/windows/build.sh
+    elif pass_wanted ZORVAN_RELEASE_TESTS; then
+        bash tools/deps/build-deps.sh mingw
+    fi
+    if pass_wanted ZORVAN_WEB_TESTS; then
+        bash web/build.sh
+    elif pass_wanted ZORVAN_RELEASE_TESTS; then
+        bash tools/deps/build-deps.sh web
+    fi
+    if pass_wanted ZORVAN_ARM64_TESTS || pass_wanted ZORVAN_RELEASE_TESTS; then
+        bash tools/arm64/root.sh . true
     fi
 }
 
@@ -90,13 +177,23 @@ run)
 test)
     timed "setup and the plain build" build_linux
     check_format
+    trap stop_background EXIT
+    sanitized=${ZORVAN_SANITIZED_TESTS:-1}
+    # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer,
+    # and built while the plain suite runs; the passes' builds follow it.
+    sanitizer_pid=
+    if [ "$sanitized" = 1 ]; then
+        in_background sanitizer-build sanitizer_build
+        sanitizer_pid=$!
+    fi
+    in_background pass-builds after_the_sanitizer_build pass_builds
+    passes_pid=$!
     timed "the plain suite" run_suite "$build_dir"
-    # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-    if [ "${ZORVAN_SANITIZED_TESTS:-1}" = 1 ]; then
-        cmake -S . -B "$build_dir-sanitize" -DZORVAN_SANITIZE=ON ${ZORVAN_CMAKE_ARGS:-}
-        timed "the sanitizer build" cmake --build "$build_dir-sanitize" -j"$jobs"
+    if [ "$sanitized" = 1 ]; then
+        timed "the sanitizer build (what was left of it)" await sanitizer-build "$sanitizer_pid"
         timed "the sanitizer suite" run_suite "$build_dir-sanitize"
     fi
+    timed "the passes' builds (what was left of them)" await pass-builds "$passes_pid"
     # The picture and sound loaders fuzzed for ZORVAN_FUZZ_SECONDS (60) each, against
     # instrumented decoders.
     run_pass ZORVAN_FUZZ_TESTS fuzz/run.sh

@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets against instrumented decoders and runs each for a bounded
 # time, in parallel:
 #   fuzz/run.sh [LIBFUZZER-OPTION ...]
+#   fuzz/run.sh --build-only   the libraries and the targets, no run
 # ZORVAN_FUZZ_SECONDS   seconds per target (default 60)
 # ZORVAN_FUZZ_TARGETS   which targets (default "picture_fuzz sound_fuzz")
 # ZORVAN_FUZZ_BUILD_DIR the build folder (default build-fuzz-deep)
@@ -41,6 +42,7 @@ for target in "${targets[@]}"; do
         exit 1
     fi
 done
+[ "${1:-}" != --build-only ] || exit 0
 
 . fuzz/target_options.sh
 
