@@ -68,7 +68,9 @@ run_pass() {
 # What the later steps build is built while the suites run, at the lowest priority: it
 # takes the processor time the tests leave idle (games waiting on their frame clocks, a
 # sound server, a browser) and little else, so that the tests of a busy machine lose
-# nothing to it. Each build writes a log of its own, shown if it fails.
+# nothing to it. Once the test command waits for a build, the build is back at the test
+# command's own priority: at the lowest, a busy machine's other work would leave it
+# nothing. Each build writes a log of its own, shown if it fails.
 background_logs=$build_dir/background
 background_pids=()
 in_background() {
@@ -84,11 +86,22 @@ in_background() {
 # Waits for a build started with in_background; the test command ends if it failed.
 await() {
     local name=$1 pid=$2
+    at_our_priority "$pid"
     if ! wait "$pid"; then
         tail -n 60 "$background_logs/$name.log" >&2
         echo "test: a build run beside the suites failed: $background_logs/$name.log" >&2
         exit 1
     fi
+}
+# A process and all it started, at this shell's priority: each before its children, which
+# then start their own at that priority too. Raising a priority is root's (as on CI); for
+# anyone else the build goes on where it was.
+at_our_priority() {
+    local child
+    renice -n "$(nice)" -p "$1" >/dev/null 2>&1 || return 0
+    for child in $(pgrep -P "$1" || true); do
+        at_our_priority "$child"
+    done
 }
 # A build still running when the test command ends goes with it, with what it started.
 stop_tree() {
@@ -118,17 +131,21 @@ after_the_sanitizer_build() {
     "$@"
 }
 
-# The passes' packages, libraries and builds, one after the other (one apt-get at a
-# time); each pass builds again what it needs, which is then already there.
-pass_builds() {
+# The packages of the passes that will run, installed before anything runs beside the
+# suites (apt-get may ask for a password, and takes one caller at a time).
+pass_packages() {
     local groups=()
     pass_wanted ZORVAN_FUZZ_TESTS && groups+=(fuzz)
     pass_wanted ZORVAN_WINDOWS_TESTS && groups+=(windows)
     pass_wanted ZORVAN_RELEASE_TESTS && groups+=(release arm64 windows web autopkgtest)
     pass_wanted ZORVAN_ARM64_TESTS && groups+=(arm64)
     pass_wanted ZORVAN_WEB_TESTS && groups+=(web)
-    [ ${#groups[@]} -gt 0 ] || return 0
-    bash tools/setup.sh base "${groups[@]}"
+    [ ${#groups[@]} -eq 0 ] || bash tools/setup.sh base "${groups[@]}"
+}
+
+# The passes' libraries and builds, one after the other; each pass builds again what it
+# needs, which is then already there.
+pass_builds() {
     if pass_wanted ZORVAN_FUZZ_TESTS; then
         bash fuzz/run.sh --build-only
     fi
@@ -177,6 +194,7 @@ run)
 test)
     timed "setup and the plain build" build_linux
     check_format
+    pass_packages
     trap stop_background EXIT
     sanitized=${ZORVAN_SANITIZED_TESTS:-1}
     # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -14,7 +14,8 @@ if [ "${ZORVAN_RELEASE_KEEP:-0}" = 1 ]; then
 else
     trap 'rm -rf "$tmp"' EXIT
 fi
-bash "$root/tools/setup.sh" base release
+# Everything the releases use, before the two start side by side (one apt-get at a time).
+bash "$root/tools/setup.sh" base release arm64 windows web
 
 if [ -e "$root/.git" ] && [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
     echo "release tests: of the last commit; uncommitted changes are not in it"
@@ -36,11 +37,34 @@ second=$tmp/two/a/longer/path/zorvan-checkout
 checkout "$first"
 checkout "$second"
 
+# The two side by side, the second started a few seconds after the first: much of a
+# release runs on one core (configuring, packaging, compressing), and a machine of two
+# cores makes them in little more than the time of one. Each log is shown when both are
+# done.
+release_in() {
+    local dir=$1
+    shift
+    (cd "$dir" && "$@" ./build.sh release) >"$dir.log" 2>&1
+}
 start=$SECONDS
 echo "== release in $first"
-(cd "$first" && ./build.sh release)
 echo "== release in $second (umask 077, TZ=America/Santiago, LC_ALL=POSIX)"
-(cd "$second" && umask 077 && TZ=America/Santiago LC_ALL=POSIX ./build.sh release)
+release_in "$first" env &
+one=$!
+sleep 5
+release_in "$second" sh -c 'umask 077 && exec env TZ=America/Santiago LC_ALL=POSIX "$@"' umask &
+two=$!
+status=0
+wait "$one" || status=$?
+wait "$two" || status=$?
+for dir in "$first" "$second"; do
+    echo "== the release in $dir"
+    cat "$dir.log"
+done
+[ "$status" = 0 ] || {
+    echo "release tests: a release failed (above)" >&2
+    exit 1
+}
 echo "release tests: two releases in $((SECONDS - start)) s"
 
 bash "$here/compare.sh" "$first/dist" "$second/dist"
