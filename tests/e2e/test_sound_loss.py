@@ -197,9 +197,13 @@ class SoundLoss(unittest.TestCase):
         self.assert_sound("Music/Zorvan.mp3", self.sound_back(what), what, figure="back_levels")
 
     def assert_music(self, what):
-        """The music of the game that has just started with the device open is heard."""
+        """The music of the game that has just started with the device open is heard. A
+        game started soon after the title's entry begins with the title sound over its
+        music (the title sound plays on by itself), so the music is looked for past it
+        too."""
         since = self.heard(self.capture.seconds(), SOUND_SECONDS, "the music of %s" % what)
-        self.assert_sound("Music/Zorvan.mp3", since, what, figure="music_levels")
+        self.assert_sound("Music/Zorvan.mp3", since, what, TITLE_SOUND_SECONDS + SEARCH_SECONDS,
+                          "music_levels")
 
     def assert_title_sound(self, what):
         """The title sound plays on the title screen that has come back: it is looked for
