@@ -68,6 +68,7 @@ int SDLCALL filterEvent(const SDL_Event* event) {
         // could fill SDL's queue, which drops what comes after.
         return 0;
     case SDL_KEYDOWN: {
+        noteKeyDown(event->key.keysym);
         const WindowCommand command = windowCommandOf(event->key.keysym);
         if (command == NoWindowCommand)
             return 1;

@@ -39,6 +39,7 @@ TitleEvents takeTitleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN) {
+            noteKeyDown(event.key.keysym);
             if (windowCommandOf(event.key.keysym) != NoWindowCommand)
                 continue; // the window's, not the game's (on the desktop it never gets here)
             taken.keyPressed = true;
@@ -67,8 +68,8 @@ bool readTitleEvents(bool firstPass) {
     const bool ownKeysCount = !firstPass;
     if (keys[SDLK_ESCAPE] || (ownKeysCount && taken.escapePressed))
         exitProcess(0);
-    // With Alt held, RETURN switches the screen instead.
-    return (keys[SDLK_RETURN] && !altHeld(keys)) || (ownKeysCount && taken.returnPressed);
+    // With Alt held, RETURN switches the screen instead, and stays the window's until let go.
+    return returnHeldForTheGame(keys) || (ownKeysCount && taken.returnPressed);
 }
 
 } // namespace

@@ -15,3 +15,11 @@ WindowCommand windowCommandOf(const SDL_keysym& key);
 // Whether an Alt key is held in the keyboard state: RETURN then switches the screen and
 // does not start a game.
 bool altHeld(const Uint8* keys);
+
+// Every key-down the game or the window takes passes here, so that the RETURN of an
+// Alt+RETURN stays the window's for as long as it is held: Alt is often let go first.
+void noteKeyDown(const SDL_keysym& key);
+
+// Whether RETURN is held as a press of the game's: without Alt, and not the RETURN that
+// switched the screen. Once RETURN is seen up, its next press is the game's again.
+bool returnHeldForTheGame(const Uint8* keys);
